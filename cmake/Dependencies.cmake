@@ -1,0 +1,10 @@
+# Every dependency comes from Debian packages; scripts/build installs them.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core)
+find_package(ICU 72 REQUIRED COMPONENTS uc i18n)
+find_package(nlohmann_json 3.11 REQUIRED)
+if(ZELMOR_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+endif()
+if(ZELMOR_BUILD_BENCH)
+    find_package(benchmark REQUIRED)
+endif()

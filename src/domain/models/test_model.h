@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QDateTime>
+
+#include "domain/enums/device_type_enum.h"
+#include "domain/enums/test_type_enum.h"
+#include "domain/models/device_model.h"
+
+namespace zelmor {
+
+// One test as recorded by an instrument. A record of one of the five kinds always stands behind
+// it; records cross to the worker thread as clones and come back through updateFromClone.
+class TestModel {
+public:
+    virtual ~TestModel() = default;
+
+    std::int64_t index = 0;
+    std::string id;  // a fresh UUID v4 unless one is given
+    std::string name;
+    std::string pathLocal;
+    std::string pathDevice;
+    std::int64_t expectedDuration = 0;
+    std::int64_t duration = 0;  // seconds
+    std::int64_t headerVersion = 0;
+    std::optional<DeviceModel> device = DeviceModel();
+    TestTypeEnum type = TestTypeEnum::megohmmeterManual;
+    Json extraInfoData = Json::object();
+    std::optional<QDateTime> createdAt = QDateTime::currentDateTime();
+    std::optional<QDateTime> updatedAt = QDateTime::currentDateTime();
+    std::optional<QDateTime> finishedAt;
+    std::optional<QDateTime> deletedAt;
+    std::int64_t totalEntries = 0;
+    bool hasLoadComplete = false;
+
+    // The instrument kind whose records this one holds.
+    virtual DeviceTypeEnum kind() const = 0;
+    // An independent copy of the whole record (device included) for another thread.
+    virtual std::shared_ptr<TestModel> clone() const = 0;
+    // Base keys first, then the kind's own keys.
+    virtual Json toJson() const;
+    // Copies a freshly read record of the same kind into this one, keeping this object's
+    // identity. A record of another kind is an ArgumentError.
+    virtual void updateFromClone(const TestModel& clone) = 0;
+
+    std::string getDuration() const;
+    bool isSavedLocal() const { return !pathLocal.empty(); }
+    // Serial number ":" test number: ties a test on an instrument to its local copy.
+    std::string getIdTestHardware() const;
+    bool isSameAs(const TestModel& other) const;
+
+    std::string serialNumber() const { return device ? device->serialNumber : std::string(); }
+
+protected:
+    TestModel();
+    TestModel(const TestModel&) = default;
+    TestModel& operator=(const TestModel&) = default;
+
+    Json baseJson() const;
+    void copyBaseFrom(const TestModel& clone);
+};
+
+using TestPtr = std::shared_ptr<TestModel>;
+
+// A new record of the kind that the instrument type records, with that kind's defaults.
+TestPtr makeTestForDeviceType(DeviceTypeEnum type);
+
+// Cast helper for code that has already dispatched on kind().
+template <typename T>
+T& testAs(TestModel& test) {
+    return dynamic_cast<T&>(test);
+}
+template <typename T>
+const T& testAs(const TestModel& test) {
+    return dynamic_cast<const T&>(test);
+}
+
+}  // namespace zelmor
