@@ -1,6 +1,44 @@
 #include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("zelmor-cli");
-    return 0;
+#include "cli_common.h"
+
+namespace zelmor::cli {
+
+std::string dumpLine(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void printUsage() {
+    std::cerr << "usage:\n"
+                 "  zelmor-cli inspect [--head-only] FILE...\n"
+                 "  zelmor-cli show [--locale pt_BR|en_US|es_ES] [--json] FILE...\n";
+}
+
+}  // namespace zelmor::cli
+
+int main(int argc, char** argv) {
+    using namespace zelmor::cli;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        printUsage();
+        return kExitUsage;
+    }
+    const std::string command = args.front();
+    args.erase(args.begin());
+    if (command == "inspect") {
+        return runInspect(args);
+    }
+    if (command == "show") {
+        return runShow(args);
+    }
+    if (command == "--help" || command == "-h" || command == "help") {
+        printUsage();
+        return kExitOk;
+    }
+    std::cerr << "zelmor-cli: unknown command '" << command << "'\n";
+    printUsage();
+    return kExitUsage;
 }

@@ -62,12 +62,28 @@ protected:
 
     Json baseJson() const;
     void copyBaseFrom(const TestModel& clone);
+    // After a member-wise copy: gives the copy its own device record.
+    void detachBase();
 };
 
 using TestPtr = std::shared_ptr<TestModel>;
 
 // A new record of the kind that the instrument type records, with that kind's defaults.
 TestPtr makeTestForDeviceType(DeviceTypeEnum type);
+
+namespace detail {
+[[noreturn]] void throwKindMismatch(const TestModel& target, const TestModel& clone);
+}  // namespace detail
+
+// The clone as the target's own kind; an ArgumentError when the kinds differ.
+template <typename T>
+const T& cloneOfSameKind(const T& target, const TestModel& clone) {
+    const T* same = dynamic_cast<const T*>(&clone);
+    if (same == nullptr) {
+        detail::throwKindMismatch(target, clone);
+    }
+    return *same;
+}
 
 // Cast helper for code that has already dispatched on kind().
 template <typename T>

@@ -1,0 +1,220 @@
+#include "domain/models/test_megohmmeter_model.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "domain/format/number_extension.h"
+#include "domain/format/unit_format_helper.h"
+#include "domain/helpers/json_read.h"
+
+namespace zelmor {
+
+namespace {
+
+// Zero means the instrument did not measure the value.
+std::string orDashes(double value, std::string (*formatter)(double)) {
+    return value == 0.0 ? std::string("--") : formatter(value);
+}
+
+std::string lastOrEmpty(const std::vector<std::string>& texts) {
+    return texts.empty() ? std::string() : texts.back();
+}
+
+}  // namespace
+
+Json TestMegohmmeterDataModel::toJson() const {
+    return Json{{"time", time}, {"voltage", voltage}, {"current", current},
+                {"resistance", resistance}};
+}
+
+TestMegohmmeterSettingsModel TestMegohmmeterSettingsModel::fromJson(const Json& json) {
+    TestMegohmmeterSettingsModel s;
+    s.voltageMax = JsonRead::integer(json, "voltageMax", s.voltageMax);
+    s.stepVoltage = JsonRead::integer(json, "stepVoltage", s.stepVoltage);
+    s.stepTime = JsonRead::integer(json, "stepTime", s.stepTime);
+    s.resistance = JsonRead::integer(json, "resistance", s.resistance);
+    s.polarizationIndexRatioA =
+        JsonRead::integer(json, "polarizationIndexRatioA", s.polarizationIndexRatioA);
+    s.polarizationIndexRatioB =
+        JsonRead::integer(json, "polarizationIndexRatioB", s.polarizationIndexRatioB);
+    s.dielectricAbsorptionRatioA =
+        JsonRead::integer(json, "dielectricAbsorptionRatioA", s.dielectricAbsorptionRatioA);
+    s.dielectricAbsorptionRatioB =
+        JsonRead::integer(json, "dielectricAbsorptionRatioB", s.dielectricAbsorptionRatioB);
+    s.materialTemperature = JsonRead::real(json, "materialTemperature", s.materialTemperature);
+    s.isCapacitanceMeasureEnabled =
+        JsonRead::boolean(json, "isCapacitanceMeasureEnabled", s.isCapacitanceMeasureEnabled);
+    s.isDDMeasureEnabled = JsonRead::boolean(json, "isDDMeasureEnabled", s.isDDMeasureEnabled);
+    s.isMaterialTemperatureEnabled =
+        JsonRead::boolean(json, "isMaterialTemperatureEnabled", s.isMaterialTemperatureEnabled);
+    s.isResistanceMinimum = JsonRead::boolean(json, "isResistanceMinimum", s.isResistanceMinimum);
+    s.resistanceScale = enumFromJsonOr(json, "resistanceScale", s.resistanceScale);
+    return s;
+}
+
+Json TestMegohmmeterSettingsModel::toJson() const {
+    Json json = Json::object();
+    json["voltageMax"] = voltageMax;
+    json["stepVoltage"] = stepVoltage;
+    json["stepTime"] = stepTime;
+    json["resistance"] = resistance;
+    json["polarizationIndexRatioA"] = polarizationIndexRatioA;
+    json["polarizationIndexRatioB"] = polarizationIndexRatioB;
+    json["dielectricAbsorptionRatioA"] = dielectricAbsorptionRatioA;
+    json["dielectricAbsorptionRatioB"] = dielectricAbsorptionRatioB;
+    json["materialTemperature"] = materialTemperature;
+    json["isCapacitanceMeasureEnabled"] = isCapacitanceMeasureEnabled;
+    json["isDDMeasureEnabled"] = isDDMeasureEnabled;
+    json["isMaterialTemperatureEnabled"] = isMaterialTemperatureEnabled;
+    json["isResistanceMinimum"] = isResistanceMinimum;
+    json["resistanceScale"] = enumToJson(resistanceScale);
+    return json;
+}
+
+std::shared_ptr<TestModel> TestMegohmmeterModel::clone() const {
+    auto copy = std::make_shared<TestMegohmmeterModel>(*this);
+    copy->detachBase();
+    copy->data = std::make_shared<std::vector<TestMegohmmeterDataModel>>(*data);
+    return copy;
+}
+
+Json TestMegohmmeterModel::toJson() const {
+    Json json = baseJson();
+    json["polarizationIndex"] = polarizationIndex;
+    json["dielectricAbsorptionRatio"] = dielectricAbsorptionRatio;
+    json["dielectricDischarge"] = dielectricDischarge;
+    json["capacitance"] = capacitance;
+    json["insulationResistance20O"] = insulationResistance20O;
+    json["insulationResistance20S"] = insulationResistance20S;
+    json["insulationResistance40O"] = insulationResistance40O;
+    json["insulationResistance40S"] = insulationResistance40S;
+    json["svt"] = svt;
+    Json samples = Json::array();
+    for (const auto& sample : *data) {
+        samples.push_back(sample.toJson());
+    }
+    json["data"] = std::move(samples);
+    json["settings"] = settings ? settings->toJson() : Json(nullptr);
+    return json;
+}
+
+void TestMegohmmeterModel::updateFromClone(const TestModel& cloneBase) {
+    const auto& clone = cloneOfSameKind(*this, cloneBase);
+    polarizationIndex = clone.polarizationIndex;
+    dielectricAbsorptionRatio = clone.dielectricAbsorptionRatio;
+    dielectricDischarge = clone.dielectricDischarge;
+    capacitance = clone.capacitance;
+    insulationResistance20O = clone.insulationResistance20O;
+    insulationResistance20S = clone.insulationResistance20S;
+    insulationResistance40O = clone.insulationResistance40O;
+    insulationResistance40S = clone.insulationResistance40S;
+    svt = clone.svt;
+    data = clone.data;
+    chartVoltageData = clone.chartVoltageData;
+    chartCurrentData = clone.chartCurrentData;
+    chartResistanceData = clone.chartResistanceData;
+    _scaleCurrent = clone._scaleCurrent;
+    _scaleVoltage = clone._scaleVoltage;
+    _scaleResistance = clone._scaleResistance;
+    if (clone.settings) {
+        if (settings) {
+            settings->updateFromClone(*clone.settings);
+        } else {
+            settings = TestMegohmmeterSettingsModel::fromJson(clone.settings->toJson());
+        }
+    }
+    copyBaseFrom(clone);
+}
+
+void TestMegohmmeterModel::processScale() {
+    _scaleCurrent = UnitScaleEnum::milli;
+    _scaleVoltage = UnitScaleEnum::kilo;
+    _scaleResistance = UnitScaleEnum::kilo;
+    const double currentFactor = unitScaleFactor(_scaleCurrent);
+    const double voltageFactor = unitScaleFactor(_scaleVoltage);
+    const double resistanceFactor = unitScaleFactor(_scaleResistance);
+
+    const std::size_t count = data->size();
+    for (auto* values : {&currentValues, &voltageValues, &resistanceValues}) {
+        values->clear();
+        values->reserve(count);
+    }
+    for (auto* texts : {&currentUnits, &voltageUnits, &resistanceUnits}) {
+        texts->clear();
+        texts->reserve(count);
+    }
+    for (const auto& sample : *data) {
+        currentValues.push_back(sample.current / currentFactor);
+        currentUnits.push_back(UnitFormatHelper::format(sample.current, _scaleCurrent, UnitEnum::amps));
+        voltageValues.push_back(sample.voltage / voltageFactor);
+        voltageUnits.push_back(UnitFormatHelper::format(sample.voltage, _scaleVoltage, UnitEnum::volt));
+        resistanceValues.push_back(sample.resistance / resistanceFactor);
+        resistanceUnits.push_back(
+            UnitFormatHelper::format(sample.resistance, _scaleResistance, UnitEnum::ohms));
+    }
+}
+
+std::string TestMegohmmeterModel::getFinalCurrentUnit() const { return lastOrEmpty(currentUnits); }
+std::string TestMegohmmeterModel::getFinalVoltageUnit() const { return lastOrEmpty(voltageUnits); }
+std::string TestMegohmmeterModel::getFinalResistanceUnit() const {
+    return lastOrEmpty(resistanceUnits);
+}
+
+std::string TestMegohmmeterModel::getPolarizationIndex() const {
+    return orDashes(polarizationIndex, NumberExtension::getNoDecimal);
+}
+std::string TestMegohmmeterModel::getDielectricAbsorptionRatio() const {
+    return orDashes(dielectricAbsorptionRatio, NumberExtension::getNoDecimal);
+}
+std::string TestMegohmmeterModel::getDielectricDischarge() const {
+    return orDashes(dielectricDischarge, NumberExtension::getNoDecimal);
+}
+std::string TestMegohmmeterModel::getCapacitanceUnit() const {
+    return orDashes(capacitance, UnitFormatHelper::formatCapacitance);
+}
+std::string TestMegohmmeterModel::getInsulationResistance20OUnit() const {
+    return orDashes(insulationResistance20O, UnitFormatHelper::formatResistance);
+}
+std::string TestMegohmmeterModel::getInsulationResistance20SUnit() const {
+    return orDashes(insulationResistance20S, UnitFormatHelper::formatResistance);
+}
+std::string TestMegohmmeterModel::getInsulationResistance40OUnit() const {
+    return orDashes(insulationResistance40O, UnitFormatHelper::formatResistance);
+}
+std::string TestMegohmmeterModel::getInsulationResistance40SUnit() const {
+    return orDashes(insulationResistance40S, UnitFormatHelper::formatResistance);
+}
+
+std::string TestMegohmmeterModel::getResistanceAverage() const {
+    if (data->empty()) {
+        return UnitFormatHelper::formatResistance(0.0);
+    }
+    double sum = 0.0;
+    for (const auto& sample : *data) {
+        sum += sample.resistance;
+    }
+    return UnitFormatHelper::formatResistance(sum / static_cast<double>(data->size()));
+}
+
+// Without samples there is no extreme to show; "--" is how every other unmeasured value reads.
+std::string TestMegohmmeterModel::getResistanceMax() const {
+    if (data->empty()) {
+        return "--";
+    }
+    auto it = std::max_element(data->begin(), data->end(), [](const auto& a, const auto& b) {
+        return a.resistance < b.resistance;
+    });
+    return UnitFormatHelper::formatResistance(it->resistance);
+}
+
+std::string TestMegohmmeterModel::getResistanceMin() const {
+    if (data->empty()) {
+        return "--";
+    }
+    auto it = std::min_element(data->begin(), data->end(), [](const auto& a, const auto& b) {
+        return a.resistance < b.resistance;
+    });
+    return UnitFormatHelper::formatResistance(it->resistance);
+}
+
+}  // namespace zelmor

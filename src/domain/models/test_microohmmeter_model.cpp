@@ -1,0 +1,140 @@
+#include "domain/models/test_microohmmeter_model.h"
+
+#include "domain/format/unit_format_helper.h"
+#include "domain/helpers/json_read.h"
+
+namespace zelmor {
+
+Json TestMicroohmmeterDataModel::toJson() const {
+    return Json{{"time", time}, {"current", current}, {"resistance", resistance}};
+}
+
+TestMicroohmmeterSettingsModel TestMicroohmmeterSettingsModel::fromJson(const Json& json) {
+    TestMicroohmmeterSettingsModel s;
+    s.resistanceMax = JsonRead::real(json, "resistanceMax", s.resistanceMax);
+    s.materialTemperature = JsonRead::real(json, "materialTemperature", s.materialTemperature);
+    s.ambientTemperature = JsonRead::real(json, "ambientTemperature", s.ambientTemperature);
+    s.materialCoefficient = JsonRead::real(json, "materialCoefficient", s.materialCoefficient);
+    s.current = enumFromJsonOr(json, "current", s.current);
+    s.currentLimit = enumFromJsonOr(json, "currentLimit", s.currentLimit);
+    s.isMaxResistanceEnabled =
+        JsonRead::boolean(json, "isMaxResistanceEnabled", s.isMaxResistanceEnabled);
+    s.isCurrentBidirectionalEnabled =
+        JsonRead::boolean(json, "isCurrentBidirectionalEnabled", s.isCurrentBidirectionalEnabled);
+    s.isMeasureTimeEnabled = JsonRead::boolean(json, "isMeasureTimeEnabled", s.isMeasureTimeEnabled);
+    s.isMaterialCharacteristicEnabled = JsonRead::boolean(json, "isMaterialCharacteristicEnabled",
+                                                          s.isMaterialCharacteristicEnabled);
+    s.isAbove100A = JsonRead::boolean(json, "isAbove100A", s.isAbove100A);
+    s.materialType = enumFromJsonOr(json, "materialType", s.materialType);
+    s.resistanceScale = enumFromJsonOr(json, "resistanceScale", s.resistanceScale);
+    return s;
+}
+
+Json TestMicroohmmeterSettingsModel::toJson() const {
+    Json json = Json::object();
+    json["resistanceMax"] = resistanceMax;
+    json["materialTemperature"] = materialTemperature;
+    json["ambientTemperature"] = ambientTemperature;
+    json["materialCoefficient"] = materialCoefficient;
+    json["current"] = enumToJson(current);
+    json["currentLimit"] = enumToJson(currentLimit);
+    json["isMaxResistanceEnabled"] = isMaxResistanceEnabled;
+    json["isCurrentBidirectionalEnabled"] = isCurrentBidirectionalEnabled;
+    json["isMeasureTimeEnabled"] = isMeasureTimeEnabled;
+    json["isMaterialCharacteristicEnabled"] = isMaterialCharacteristicEnabled;
+    json["isAbove100A"] = isAbove100A;
+    json["materialType"] = enumToJson(materialType);
+    json["resistanceScale"] = enumToJson(resistanceScale);
+    return json;
+}
+
+std::shared_ptr<TestModel> TestMicroohmmeterModel::clone() const {
+    auto copy = std::make_shared<TestMicroohmmeterModel>(*this);
+    copy->detachBase();
+    copy->data = std::make_shared<std::vector<TestMicroohmmeterDataModel>>(*data);
+    return copy;
+}
+
+Json TestMicroohmmeterModel::toJson() const {
+    Json json = baseJson();
+    Json samples = Json::array();
+    for (const auto& sample : *data) {
+        samples.push_back(sample.toJson());
+    }
+    json["data"] = std::move(samples);
+    json["settings"] = settings ? settings->toJson() : Json(nullptr);
+    return json;
+}
+
+void TestMicroohmmeterModel::updateFromClone(const TestModel& cloneBase) {
+    const auto& clone = cloneOfSameKind(*this, cloneBase);
+    data = clone.data;
+    chartCurrentData = clone.chartCurrentData;
+    chartResistanceData = clone.chartResistanceData;
+    _scaleCurrent = clone._scaleCurrent;
+    _scaleResistance = clone._scaleResistance;
+    if (clone.settings) {
+        if (settings) {
+            settings->updateFromClone(*clone.settings);
+        } else {
+            settings = TestMicroohmmeterSettingsModel::fromJson(clone.settings->toJson());
+        }
+    }
+    copyBaseFrom(clone);
+}
+
+void TestMicroohmmeterModel::processScale() {
+    using Current = MicroohmmeterCurrentOptionEnum;
+    _scaleCurrent = UnitScaleEnum::one;
+    _scaleResistance = UnitScaleEnum::one;
+
+    // Inductive loads are governed by the current limit, every other kind by the set current.
+    const TestMicroohmmeterSettingsModel defaults;
+    const auto& s = settings ? *settings : defaults;
+    const Current governing = type == TestTypeEnum::microhmmeterInductive ? s.currentLimit : s.current;
+    switch (governing) {
+        case Current::oneMilli:
+        case Current::tenMilli:
+        case Current::oneHundredMilli:
+            _scaleCurrent = UnitScaleEnum::milli;
+            break;
+        case Current::oneAmpere:
+        case Current::onePointTwoAmpere:
+        case Current::tenAmpere:
+        case Current::oneHundredAmpere:
+        case Current::twoHundredAmpere:
+            _scaleResistance = UnitScaleEnum::milli;
+            break;
+        case Current::autoCurrent:
+            break;
+    }
+
+    const double currentFactor = unitScaleFactor(_scaleCurrent);
+    const double resistanceFactor = unitScaleFactor(_scaleResistance);
+    const std::size_t count = data->size();
+    currentValues.clear();
+    resistanceValues.clear();
+    currentUnits.clear();
+    resistanceUnits.clear();
+    currentValues.reserve(count);
+    resistanceValues.reserve(count);
+    currentUnits.reserve(count);
+    resistanceUnits.reserve(count);
+    for (const auto& sample : *data) {
+        currentValues.push_back(sample.current / currentFactor);
+        currentUnits.push_back(UnitFormatHelper::format(sample.current, _scaleCurrent, UnitEnum::amps));
+        resistanceValues.push_back(sample.resistance / resistanceFactor);
+        resistanceUnits.push_back(
+            UnitFormatHelper::format(sample.resistance, _scaleResistance, UnitEnum::ohms));
+    }
+}
+
+std::string TestMicroohmmeterModel::getFinalCurrentUnit() const {
+    return currentUnits.empty() ? std::string() : currentUnits.back();
+}
+
+std::string TestMicroohmmeterModel::getFinalResistanceUnit() const {
+    return resistanceUnits.empty() ? std::string() : resistanceUnits.back();
+}
+
+}  // namespace zelmor

@@ -1,0 +1,163 @@
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+
+#include "cli_common.h"
+#include "core/adapters/test_file_adapter.h"
+#include "core/extensions/test_result_view_data.h"
+#include "domain/format/formatting_locale.h"
+
+namespace zelmor::cli {
+
+namespace {
+
+// Terminal columns of a UTF-8 text, counting code points (our texts hold no wide characters).
+std::size_t displayWidth(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+    const std::size_t shown = displayWidth(text);
+    return shown >= width ? text : text + std::string(width - shown, ' ');
+}
+
+void printLabelValues(std::ostream& out, const std::string& title,
+                      const std::vector<TestResultViewData::LabelValue>& rows) {
+    if (rows.empty()) {
+        return;
+    }
+    std::size_t width = 0;
+    for (const auto& [label, value] : rows) {
+        width = std::max(width, displayWidth(label));
+    }
+    out << title << '\n';
+    for (const auto& [label, value] : rows) {
+        out << "  " << padded(label, width) << "  " << value << '\n';
+    }
+}
+
+void printTable(std::ostream& out, const TestResultViewData& view) {
+    if (view.tableHeader.empty()) {
+        return;
+    }
+    std::vector<std::size_t> widths;
+    for (const auto& cell : view.tableHeader) {
+        widths.push_back(displayWidth(cell));
+    }
+    for (const auto& row : view.tableRows) {
+        for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i) {
+            widths[i] = std::max(widths[i], displayWidth(row[i]));
+        }
+    }
+    auto printRow = [&](const std::vector<std::string>& row) {
+        out << ' ';
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            out << ' ' << padded(row[i], i < widths.size() ? widths[i] : 0);
+        }
+        out << '\n';
+    };
+    out << "Tabela\n";
+    printRow(view.tableHeader);
+    for (const auto& row : view.tableRows) {
+        printRow(row);
+    }
+}
+
+Json labelValuesJson(const std::vector<TestResultViewData::LabelValue>& rows) {
+    Json json = Json::array();
+    for (const auto& [label, value] : rows) {
+        json.push_back(Json::array({label, value}));
+    }
+    return json;
+}
+
+Json viewJson(const std::string& file, const TestResultViewData& view) {
+    Json json = Json::object();
+    json["file"] = file;
+    json["info"] = labelValuesJson(view.info);
+    json["results"] = labelValuesJson(view.results);
+    Json table = Json::object();
+    table["header"] = view.tableHeader;
+    table["rows"] = view.tableRows;
+    json["table"] = std::move(table);
+    return json;
+}
+
+}  // namespace
+
+// Each test as its result screen shows it, formatted in the chosen locale.
+int runShow(const std::vector<std::string>& args) {
+    bool asJson = false;
+    std::string locale = "pt_BR";
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--json") {
+            asJson = true;
+        } else if (arg == "--locale" || arg.starts_with("--locale=")) {
+            if (arg == "--locale") {
+                if (i + 1 >= args.size()) {
+                    std::cerr << "zelmor-cli show: --locale needs a value\n";
+                    return kExitUsage;
+                }
+                locale = args[++i];
+            } else {
+                locale = arg.substr(std::string("--locale=").size());
+            }
+            if (!FormattingLocale::isSupported(locale)) {
+                std::cerr << "zelmor-cli show: unsupported locale '" << locale
+                          << "' (pt_BR, en_US or es_ES)\n";
+                return kExitUsage;
+            }
+        } else if (arg.starts_with("--")) {
+            std::cerr << "zelmor-cli show: unknown option '" << arg << "'\n";
+            printUsage();
+            return kExitUsage;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.empty()) {
+        printUsage();
+        return kExitUsage;
+    }
+    FormattingLocale::setCurrent(locale);
+
+    int status = kExitOk;
+    bool first = true;
+    for (const auto& file : files) {
+        try {
+            TestPtr test = TestFileAdapter::loadFromFile(file);
+            const TestResultViewData view = buildTestResultViewData(*test);
+            if (asJson) {
+                std::cout << dumpLine(viewJson(file, view)) << '\n';
+            } else {
+                std::ostringstream text;
+                if (!first) {
+                    text << '\n';
+                }
+                text << "== " << file << " ==\n";
+                printLabelValues(text, "Informações", view.info);
+                printLabelValues(text, "Resultados finais", view.results);
+                printTable(text, view);
+                std::cout << text.str();
+            }
+        } catch (const std::exception& error) {
+            status = kExitFailed;
+            if (asJson) {
+                Json line = Json::object();
+                line["file"] = file;
+                line["error"] = error.what();
+                std::cout << dumpLine(line) << '\n';
+            } else {
+                std::cerr << file << ": " << error.what() << '\n';
+            }
+        }
+        first = false;
+    }
+    return status;
+}
+
+}  // namespace zelmor::cli
