@@ -1,0 +1,82 @@
+#include "core/adapters/megohmmeter_test_adapter.h"
+
+#include <vector>
+
+#include "core/adapters/test_log_layout.h"
+#include "core/helpers/byte_reader.h"
+
+namespace zelmor {
+
+using namespace TestLogLayout;
+
+void MegohmmeterTestAdapter::processInfoHeaderFromBytes(std::span<const std::uint8_t> bytes,
+                                                        TestMegohmmeterModel& test) {
+    const ByteReader info(bytes, kInfoHeaderOffset, "the megohmmeter info header needs");
+    info.require(kMegohmmeterInfoHeaderSize);
+
+    const TestTypeEnum type = decodeTestType(DeviceTypeEnum::megohmmeter, info.u8(0));
+
+    TestMegohmmeterSettingsModel settings = test.settings.value_or(TestMegohmmeterSettingsModel{});
+    settings.isCapacitanceMeasureEnabled = info.flag(1);
+    settings.isDDMeasureEnabled = info.flag(2);
+    settings.voltageMax = info.integer(3, 4);
+    settings.isResistanceMinimum = info.flag(8);
+    settings.resistance = info.integer(9, 4);
+    // The instrument stores the temperature flag in the first byte of the temperature itself;
+    // both readings are kept as the instrument wrote them.
+    settings.isMaterialTemperatureEnabled = info.flag(14);
+    settings.materialTemperature = info.f32(14);
+    settings.polarizationIndexRatioA = info.u8(19);
+    settings.polarizationIndexRatioB = info.u8(20);
+    settings.dielectricAbsorptionRatioA = info.u8(21);
+    // Byte 22 is also the low byte of the duration below.
+    settings.dielectricAbsorptionRatioB = info.u8(22);
+    settings.stepVoltage = info.integer(24, 4);
+    settings.stepTime = info.integer(28, 2);
+
+    test.type = type;
+    test.duration = info.integer(22, 2);
+    test.settings = settings;
+    test.polarizationIndex = info.f32(30);
+    test.dielectricAbsorptionRatio = info.f32(34);
+    test.capacitance = info.f32(38);
+    test.dielectricDischarge = info.f32(42);
+    test.insulationResistance20O = info.f32(46);
+    test.insulationResistance20S = info.f32(50);
+    test.insulationResistance40O = info.f32(54);
+    test.insulationResistance40S = info.f32(58);
+    test.svt = info.f32(62);
+}
+
+TestMegohmmeterModel& MegohmmeterTestAdapter::processTestData(std::span<const std::uint8_t> file,
+                                                              TestMegohmmeterModel& test) {
+    const ByteReader whole(file, 0, "the megohmmeter info header needs");
+    whole.require(kMegohmmeterDataOffset);
+    processInfoHeaderFromBytes(file.subspan(kInfoHeaderOffset, kMegohmmeterInfoHeaderSize), test);
+    processTestRawEntries(file.subspan(kMegohmmeterDataOffset), test);
+    test.hasLoadComplete = true;
+    return test;
+}
+
+void MegohmmeterTestAdapter::processTestRawEntries(std::span<const std::uint8_t> bytes,
+                                                   TestMegohmmeterModel& test) {
+    // The header's totalEntries is informational; the file length is what sizes the list.
+    const std::size_t count = bytes.size() / kEntrySize;
+    auto data = std::make_shared<std::vector<TestMegohmmeterDataModel>>();
+    data->reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ByteReader entry(bytes.subspan(i * kEntrySize, kEntrySize), 0,
+                               "a megohmmeter sample needs");
+        TestMegohmmeterDataModel& sample = data->emplace_back();
+        sample.resistance = entry.f32(0);
+        sample.current = entry.f32(4);
+        sample.voltage = entry.f32(8);
+        sample.time = entry.integer(12, 2);
+    }
+    // A new list rather than clearing the old one: a record merged from this one may still
+    // share the previous list.
+    test.data = std::move(data);
+    test.processScale();
+}
+
+}  // namespace zelmor

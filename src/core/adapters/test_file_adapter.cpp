@@ -1,0 +1,282 @@
+#include "core/adapters/test_file_adapter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/adapters/ground_meter_test_adapter.h"
+#include "core/adapters/megohmmeter_test_adapter.h"
+#include "core/adapters/microohmmeter_test_adapter.h"
+#include "core/adapters/milliohmmeter_test_adapter.h"
+#include "core/adapters/test_log_layout.h"
+#include "core/adapters/ttr_test_adapter.h"
+#include "core/helpers/byte_reader.h"
+#include "core/helpers/kovu_protocol_helper.h"
+#include "domain/helpers/date_time_helper.h"
+
+namespace zelmor {
+
+using namespace TestLogLayout;
+
+namespace {
+
+// What differs between instrument kinds, in one place: the size of the info header and the
+// functions that decode the kind's sections.
+struct TestKindEntry {
+    DeviceTypeEnum type;
+    std::size_t infoHeaderSize;
+    void (*processInfoHeader)(TestFileAdapter::Bytes, TestModel&);
+    void (*processTestData)(TestFileAdapter::Bytes, TestModel&);
+    // Hands the display lists of a freshly loaded copy to the record it was copied into;
+    // updateFromClone leaves them behind on purpose (they are rebuilt, not merged).
+    void (*adoptDisplayLists)(TestModel& target, TestModel& loaded);
+};
+
+template <typename Adapter, typename Record>
+void infoHeaderOf(TestFileAdapter::Bytes bytes, TestModel& test) {
+    Adapter::processInfoHeaderFromBytes(bytes, testAs<Record>(test));
+}
+
+template <typename Adapter, typename Record>
+void testDataOf(TestFileAdapter::Bytes file, TestModel& test) {
+    Adapter::processTestData(file, testAs<Record>(test));
+}
+
+void noDisplayLists(TestModel&, TestModel&) {}
+
+void adoptMegohmmeterLists(TestModel& targetTest, TestModel& loadedTest) {
+    auto& target = testAs<TestMegohmmeterModel>(targetTest);
+    auto& loaded = testAs<TestMegohmmeterModel>(loadedTest);
+    target.currentValues = std::move(loaded.currentValues);
+    target.voltageValues = std::move(loaded.voltageValues);
+    target.resistanceValues = std::move(loaded.resistanceValues);
+    target.currentUnits = std::move(loaded.currentUnits);
+    target.voltageUnits = std::move(loaded.voltageUnits);
+    target.resistanceUnits = std::move(loaded.resistanceUnits);
+}
+
+void adoptMicroohmmeterLists(TestModel& targetTest, TestModel& loadedTest) {
+    auto& target = testAs<TestMicroohmmeterModel>(targetTest);
+    auto& loaded = testAs<TestMicroohmmeterModel>(loadedTest);
+    target.currentValues = std::move(loaded.currentValues);
+    target.resistanceValues = std::move(loaded.resistanceValues);
+    target.currentUnits = std::move(loaded.currentUnits);
+    target.resistanceUnits = std::move(loaded.resistanceUnits);
+}
+
+// Rows in DeviceTypeEnum order, so a kind's row is found by its index.
+constexpr std::array<TestKindEntry, 5> kTestKinds{{
+    {DeviceTypeEnum::milliohmmeter, kInfoHeaderSize,
+     infoHeaderOf<MilliohmmeterTestAdapter, TestMilliohmmeterModel>,
+     testDataOf<MilliohmmeterTestAdapter, TestMilliohmmeterModel>, noDisplayLists},
+    {DeviceTypeEnum::microohmmeter, kInfoHeaderSize,
+     infoHeaderOf<MicroohmmeterTestAdapter, TestMicroohmmeterModel>,
+     testDataOf<MicroohmmeterTestAdapter, TestMicroohmmeterModel>, adoptMicroohmmeterLists},
+    {DeviceTypeEnum::ttr, kInfoHeaderSize, infoHeaderOf<TtrTestAdapter, TestTtrModel>,
+     testDataOf<TtrTestAdapter, TestTtrModel>, noDisplayLists},
+    {DeviceTypeEnum::megohmmeter, kMegohmmeterInfoHeaderSize,
+     infoHeaderOf<MegohmmeterTestAdapter, TestMegohmmeterModel>,
+     testDataOf<MegohmmeterTestAdapter, TestMegohmmeterModel>, adoptMegohmmeterLists},
+    {DeviceTypeEnum::groundMeter, kInfoHeaderSize,
+     infoHeaderOf<GroundMeterTestAdapter, TestGroundMeterModel>,
+     testDataOf<GroundMeterTestAdapter, TestGroundMeterModel>, noDisplayLists},
+}};
+
+constexpr bool kindsInDeclarationOrder() {
+    for (std::size_t i = 0; i < kTestKinds.size(); ++i) {
+        if (static_cast<std::size_t>(kTestKinds[i].type) != i) {
+            return false;
+        }
+    }
+    return kTestKinds.size() == EnumTable<DeviceTypeEnum>::rows.size();
+}
+static_assert(kindsInDeclarationOrder());
+
+const TestKindEntry& kindEntry(DeviceTypeEnum type) {
+    return kTestKinds[static_cast<std::size_t>(type)];
+}
+
+// A read-only file descriptor that closes itself.
+class InputFile {
+public:
+    explicit InputFile(const std::filesystem::path& path) : _path(path) {
+        if (path.empty()) {
+            throw StateError("cannot open a test log: the path is empty");
+        }
+        do {
+            _fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (_fd < 0 && errno == EINTR);
+        if (_fd < 0) {
+            fail("cannot open");
+        }
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() { ::close(_fd); }
+
+    // Reads until `buffer` is full or the file ends; returns the number of bytes read.
+    std::size_t readInto(std::span<std::uint8_t> buffer) {
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            const ssize_t n = ::read(_fd, buffer.data() + done, buffer.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                fail("cannot read");
+            }
+            if (n == 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+
+    std::vector<std::uint8_t> readAll() {
+        struct stat info {};
+        std::size_t expected = 0;
+        if (::fstat(_fd, &info) == 0 && info.st_size > 0) {
+            expected = static_cast<std::size_t>(info.st_size);
+        }
+        // The size is a hint only: a file that grows or shrinks meanwhile is read to its end.
+        std::vector<std::uint8_t> bytes(expected + 1);
+        std::size_t used = readInto(bytes);
+        while (used == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+            used += readInto(std::span(bytes).subspan(used));
+        }
+        bytes.resize(used);
+        return bytes;
+    }
+
+private:
+    [[noreturn]] void fail(const char* what) const {
+        throw StateError(std::string(what) + " test log " + _path.string() + ": " +
+                         std::strerror(errno));
+    }
+
+    std::filesystem::path _path;
+    int _fd = -1;
+};
+
+void requireMagic(TestFileAdapter::Bytes file) {
+    if (!KovuProtocolHelper::isKovuFile(file)) {
+        throw NotATestLogError("not a test log: the file does not start with A5 4B 4F 56 55");
+    }
+}
+
+}  // namespace
+
+TestPtr TestFileAdapter::processGeneralHeaderFromBytes(Bytes bytes) {
+    const ByteReader header(bytes, 0, "the general header needs");
+    header.require(kGeneralHeaderSize);
+
+    const std::uint8_t modelByte = header.u8(9);
+    const auto model = enumFromCode<DeviceModelVersionEnum>(modelByte);
+    if (!model) {
+        throw FormatError("unknown instrument model byte " + std::to_string(modelByte) +
+                          " at offset 9");
+    }
+    const DeviceTypeEnum type = deviceModelType(*model);
+
+    TestPtr test = _handleTestInstanceFromDeviceType(type);
+    if (!test->device) {
+        test->device.emplace();
+    }
+    DeviceModel& device = *test->device;
+    device.type = type;
+    test->headerVersion = header.u8(5);
+    if (!device.version) {
+        device.version.emplace();
+    }
+    device.version->firmware = VersionModel::fromByteList(header.slice(6, 3));
+    device.modelVersion = *model;
+    device.serialNumber = header.text(10, 12);
+    test->createdAt = DateTimeHelper::getDateTimeFromTimestamp(header.integer(32, 8));
+    test->index = header.integer(40, 4);
+    test->name = header.text(44, 11);
+    if (!device.calibration) {
+        device.calibration.emplace();
+    }
+    device.calibration->certificateId = header.text(55, 11);
+    device.calibration->nextCalibrationAt =
+        DateTimeHelper::getDateTimeFromTimestamp(header.integer(66, 8));
+    test->totalEntries = header.integer(74, 2);
+    return test;
+}
+
+TestPtr TestFileAdapter::_handleTestInstanceFromDeviceType(DeviceTypeEnum type) {
+    return makeTestForDeviceType(type);
+}
+
+void TestFileAdapter::processTestSpecificInfo(Bytes bytes, TestModel& test) {
+    // The record's kind, not its device's type, picks the adapter: the two agree for every
+    // record this reader makes, and the kind is what the adapter's cast relies on.
+    kindEntry(test.kind()).processInfoHeader(bytes, test);
+}
+
+void TestFileAdapter::handleUpdateFromType(TestModel& target, const TestModel& source) {
+    target.updateFromClone(source);
+}
+
+std::size_t TestFileAdapter::infoHeaderSize(DeviceTypeEnum type) {
+    return kindEntry(type).infoHeaderSize;
+}
+
+TestPtr TestFileAdapter::readHeadFromBytes(Bytes file) {
+    requireMagic(file);
+    TestPtr test = processGeneralHeaderFromBytes(file);
+    const std::size_t infoSize = infoHeaderSize(test->kind());
+    const std::size_t available = file.size() - kInfoHeaderOffset;
+    processTestSpecificInfo(file.subspan(kInfoHeaderOffset, std::min(available, infoSize)), *test);
+    return test;
+}
+
+TestPtr TestFileAdapter::readHeadFromFile(const std::filesystem::path& path) {
+    InputFile input(path);
+    std::array<std::uint8_t, kGeneralHeaderSize + kMegohmmeterInfoHeaderSize> buffer{};
+    const std::span<std::uint8_t> generalHeader(buffer.data(), kGeneralHeaderSize);
+    const std::size_t headerRead = input.readInto(generalHeader);
+    requireMagic(generalHeader.first(headerRead));
+    TestPtr test = processGeneralHeaderFromBytes(generalHeader.first(headerRead));
+
+    const std::span<std::uint8_t> info(buffer.data() + kInfoHeaderOffset,
+                                       infoHeaderSize(test->kind()));
+    const std::size_t infoRead = input.readInto(info);
+    processTestSpecificInfo(info.first(infoRead), *test);
+    return test;
+}
+
+void TestFileAdapter::processTestData(Bytes file, TestModel& test) {
+    const TestKindEntry& entry = kindEntry(test.kind());
+    TestPtr loaded = test.clone();
+    entry.processTestData(file, *loaded);
+    handleUpdateFromType(test, *loaded);
+    entry.adoptDisplayLists(test, *loaded);
+}
+
+void TestFileAdapter::loadTestDataFromFile(const std::filesystem::path& path, TestModel& test) {
+    const std::vector<std::uint8_t> file = InputFile(path).readAll();
+    processTestData(file, test);
+}
+
+TestPtr TestFileAdapter::loadFromBytes(Bytes file) {
+    TestPtr test = readHeadFromBytes(file);
+    // A record nobody else holds yet: no copy is needed to keep a failure from leaking out.
+    kindEntry(test->kind()).processTestData(file, *test);
+    return test;
+}
+
+TestPtr TestFileAdapter::loadFromFile(const std::filesystem::path& path) {
+    const std::vector<std::uint8_t> file = InputFile(path).readAll();
+    return loadFromBytes(file);
+}
+
+}  // namespace zelmor

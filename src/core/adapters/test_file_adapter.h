@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "domain/models/test_model.h"
+#include "kovu_exception/kovu_errors.h"
+
+namespace zelmor {
+
+// The file does not start with the test-log magic. Callers answer such a file as failed without
+// reporting it: a non-log file in a tests folder is not a fault.
+class NotATestLogError : public FormatError {
+public:
+    using FormatError::FormatError;
+};
+
+// Reads test logs: the magic, the 96-byte general header, the instrument info header (80 bytes
+// for a megohmmeter, 32 for every other kind) and the measurement data. Stateless. Every
+// malformed log raises a FormatError that says what is wrong; nothing reads past the bytes
+// given.
+class TestFileAdapter {
+public:
+    using Bytes = std::span<const std::uint8_t>;
+
+    // Decodes the general header (the first 96 bytes; more may follow and are not looked at)
+    // into a new record of the kind that the model byte names. The caller has checked the magic.
+    static TestPtr processGeneralHeaderFromBytes(Bytes bytes);
+    // A new record of the kind that `type` records, with that kind's defaults.
+    static TestPtr _handleTestInstanceFromDeviceType(DeviceTypeEnum type);
+    // Decodes the info header (the bytes from file offset 96) into `test` with the adapter of
+    // the record's kind.
+    static void processTestSpecificInfo(Bytes bytes, TestModel& test);
+    // Copies a freshly read record into an existing one of the same kind (the kind's
+    // updateFromClone); a record of another kind is an ArgumentError.
+    static void handleUpdateFromType(TestModel& target, const TestModel& source);
+
+    // Bytes of the info header of a log of this kind.
+    static std::size_t infoHeaderSize(DeviceTypeEnum type);
+
+    // The head of a test (magic, general header, info header) from the start of a file; the
+    // measurement data is not read and hasLoadComplete stays false.
+    static TestPtr readHeadFromBytes(Bytes file);
+    // The same from a file on disk, reading only the header bytes. A file that cannot be opened
+    // or read is a StateError; a non-log file a NotATestLogError.
+    static TestPtr readHeadFromFile(const std::filesystem::path& path);
+
+    // Decodes the info header and measurement data of a whole file into `test`. All or nothing:
+    // the file is decoded into a copy, and `test` changes only when that succeeded.
+    static void processTestData(Bytes file, TestModel& test);
+    // processTestData with the whole file at `path` (a test's local copy).
+    static void loadTestDataFromFile(const std::filesystem::path& path, TestModel& test);
+
+    // Head and measurement data of a whole log in one go.
+    static TestPtr loadFromBytes(Bytes file);
+    static TestPtr loadFromFile(const std::filesystem::path& path);
+};
+
+}  // namespace zelmor

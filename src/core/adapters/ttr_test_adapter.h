@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "domain/models/test_ttr_model.h"
+
+namespace zelmor {
+
+// The TTR section of a test log: a 32-byte info header with the nameplate and options, then the
+// results at fixed file offsets 128–156.
+class TtrTestAdapter {
+public:
+    static constexpr std::size_t kResultsEnd = 157;  // one past the continuity flag
+
+    static void processInfoHeaderFromBytes(std::span<const std::uint8_t> bytes, TestTtrModel& test);
+    // Fails without touching the record when the file ends before the last result.
+    static TestTtrModel& processTestData(std::span<const std::uint8_t> file, TestTtrModel& test);
+};
+
+}  // namespace zelmor
