@@ -119,7 +119,8 @@ public:
     std::optional<DeviceCalibrationModel> calibration;
     DeviceConnectionModeEnum connectionMode = DeviceConnectionModeEnum::notAvailable;
     std::optional<QDateTime> lastSeenOnlineAt;
-    // Shared on purpose: merging a clone makes both records hold the same list.
+    // Shared on purpose: merging a clone makes both records hold the same list. A plain copy of
+    // the record shares it as well; deepCopy gives the copy a list of its own.
     std::shared_ptr<TestList> tests = std::make_shared<TestList>();
     std::optional<KovuUsbDeviceModel> usb;
     bool hasLoadUsbData = false;
@@ -138,7 +139,7 @@ public:
 DeviceModelVersionEnum defaultModelOfType(DeviceTypeEnum type);
 // Strict reader of a stored record of the given kind: "id", "name", "serialNumber", "type" and
 // "connectionMode" must be present; missing sub-records stay absent; a missing model is the
-// kind's default.
+// kind's default. The stored "type" must name a kind, but the record is always of `type`.
 DeviceModel deviceFromJsonOfType(DeviceTypeEnum type, const Json& json);
 
 // Kind-specific records: the same fields with the kind fixed and the kind's default model.

@@ -13,7 +13,7 @@ class VersionModel {
 public:
     VersionModel() = default;
     VersionModel(std::int64_t major, std::int64_t minor, std::int64_t patch, std::int64_t build = 0,
-                  std::int64_t buildAt = 0)
+                 std::int64_t buildAt = 0)
         : _major(major), _minor(minor), _patch(patch), _build(build), _buildAt(buildAt) {}
 
     // Three bytes as written by instruments: major, minor, patch.
