@@ -25,8 +25,9 @@ std::int64_t assertTimestamp(std::int64_t raw) {
     if (v < static_cast<std::uint64_t>(kMaxMillis)) {
         return static_cast<std::int64_t>(v);
     }
-    // Keep the first fourteen digits: a clock that wrote microseconds or nanoseconds lands back
-    // in range, anything else is capped.
+    // Keep the first fourteen digits and cap what is still too large. This only keeps absurd
+    // values inside the calendar: a clock that wrote micro- or nanoseconds is not recovered (a
+    // 2023 date in either unit reads as one in 2508).
     std::string digits = std::to_string(v).substr(0, 14);
     std::int64_t leading = std::stoll(digits);
     return leading < kMaxMillis ? leading : kMaxMillis;
