@@ -87,6 +87,17 @@ std::string textOr(const Json& object, std::string_view key, std::string fallbac
     return value->get<std::string>();
 }
 
+bool boolOr(const Json& object, std::string_view key, bool fallback) {
+    const Json* value = find(object, key);
+    if (!value) {
+        return fallback;
+    }
+    if (!value->is_boolean()) {
+        throwWrongType(key, "true or false", *value);
+    }
+    return value->get<bool>();
+}
+
 std::string requiredText(const Json& object, std::string_view key) {
     if (!find(object, key)) {
         throw ArgumentError("The key \"" + std::string(key) + "\" is required");

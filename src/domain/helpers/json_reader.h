@@ -25,6 +25,7 @@ double toReal(const Json& value, std::string_view key);
 
 std::int64_t intOr(const Json& object, std::string_view key, std::int64_t fallback);
 double realOr(const Json& object, std::string_view key, double fallback);
+bool boolOr(const Json& object, std::string_view key, bool fallback);
 std::string textOr(const Json& object, std::string_view key, std::string fallback = {});
 
 // A text that must be present and not null.

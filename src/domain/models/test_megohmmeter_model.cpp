@@ -5,7 +5,7 @@
 
 #include "domain/format/number_extension.h"
 #include "domain/format/unit_format_helper.h"
-#include "domain/helpers/json_read.h"
+#include "domain/helpers/json_reader.h"
 
 namespace zelmor {
 
@@ -29,25 +29,25 @@ Json TestMegohmmeterDataModel::toJson() const {
 
 TestMegohmmeterSettingsModel TestMegohmmeterSettingsModel::fromJson(const Json& json) {
     TestMegohmmeterSettingsModel s;
-    s.voltageMax = JsonRead::integer(json, "voltageMax", s.voltageMax);
-    s.stepVoltage = JsonRead::integer(json, "stepVoltage", s.stepVoltage);
-    s.stepTime = JsonRead::integer(json, "stepTime", s.stepTime);
-    s.resistance = JsonRead::integer(json, "resistance", s.resistance);
+    s.voltageMax = JsonReader::intOr(json, "voltageMax", s.voltageMax);
+    s.stepVoltage = JsonReader::intOr(json, "stepVoltage", s.stepVoltage);
+    s.stepTime = JsonReader::intOr(json, "stepTime", s.stepTime);
+    s.resistance = JsonReader::intOr(json, "resistance", s.resistance);
     s.polarizationIndexRatioA =
-        JsonRead::integer(json, "polarizationIndexRatioA", s.polarizationIndexRatioA);
+        JsonReader::intOr(json, "polarizationIndexRatioA", s.polarizationIndexRatioA);
     s.polarizationIndexRatioB =
-        JsonRead::integer(json, "polarizationIndexRatioB", s.polarizationIndexRatioB);
+        JsonReader::intOr(json, "polarizationIndexRatioB", s.polarizationIndexRatioB);
     s.dielectricAbsorptionRatioA =
-        JsonRead::integer(json, "dielectricAbsorptionRatioA", s.dielectricAbsorptionRatioA);
+        JsonReader::intOr(json, "dielectricAbsorptionRatioA", s.dielectricAbsorptionRatioA);
     s.dielectricAbsorptionRatioB =
-        JsonRead::integer(json, "dielectricAbsorptionRatioB", s.dielectricAbsorptionRatioB);
-    s.materialTemperature = JsonRead::real(json, "materialTemperature", s.materialTemperature);
+        JsonReader::intOr(json, "dielectricAbsorptionRatioB", s.dielectricAbsorptionRatioB);
+    s.materialTemperature = JsonReader::realOr(json, "materialTemperature", s.materialTemperature);
     s.isCapacitanceMeasureEnabled =
-        JsonRead::boolean(json, "isCapacitanceMeasureEnabled", s.isCapacitanceMeasureEnabled);
-    s.isDDMeasureEnabled = JsonRead::boolean(json, "isDDMeasureEnabled", s.isDDMeasureEnabled);
+        JsonReader::boolOr(json, "isCapacitanceMeasureEnabled", s.isCapacitanceMeasureEnabled);
+    s.isDDMeasureEnabled = JsonReader::boolOr(json, "isDDMeasureEnabled", s.isDDMeasureEnabled);
     s.isMaterialTemperatureEnabled =
-        JsonRead::boolean(json, "isMaterialTemperatureEnabled", s.isMaterialTemperatureEnabled);
-    s.isResistanceMinimum = JsonRead::boolean(json, "isResistanceMinimum", s.isResistanceMinimum);
+        JsonReader::boolOr(json, "isMaterialTemperatureEnabled", s.isMaterialTemperatureEnabled);
+    s.isResistanceMinimum = JsonReader::boolOr(json, "isResistanceMinimum", s.isResistanceMinimum);
     s.resistanceScale = enumFromJsonOr(json, "resistanceScale", s.resistanceScale);
     return s;
 }

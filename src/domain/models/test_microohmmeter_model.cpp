@@ -1,7 +1,7 @@
 #include "domain/models/test_microohmmeter_model.h"
 
 #include "domain/format/unit_format_helper.h"
-#include "domain/helpers/json_read.h"
+#include "domain/helpers/json_reader.h"
 
 namespace zelmor {
 
@@ -11,20 +11,20 @@ Json TestMicroohmmeterDataModel::toJson() const {
 
 TestMicroohmmeterSettingsModel TestMicroohmmeterSettingsModel::fromJson(const Json& json) {
     TestMicroohmmeterSettingsModel s;
-    s.resistanceMax = JsonRead::real(json, "resistanceMax", s.resistanceMax);
-    s.materialTemperature = JsonRead::real(json, "materialTemperature", s.materialTemperature);
-    s.ambientTemperature = JsonRead::real(json, "ambientTemperature", s.ambientTemperature);
-    s.materialCoefficient = JsonRead::real(json, "materialCoefficient", s.materialCoefficient);
+    s.resistanceMax = JsonReader::realOr(json, "resistanceMax", s.resistanceMax);
+    s.materialTemperature = JsonReader::realOr(json, "materialTemperature", s.materialTemperature);
+    s.ambientTemperature = JsonReader::realOr(json, "ambientTemperature", s.ambientTemperature);
+    s.materialCoefficient = JsonReader::realOr(json, "materialCoefficient", s.materialCoefficient);
     s.current = enumFromJsonOr(json, "current", s.current);
     s.currentLimit = enumFromJsonOr(json, "currentLimit", s.currentLimit);
     s.isMaxResistanceEnabled =
-        JsonRead::boolean(json, "isMaxResistanceEnabled", s.isMaxResistanceEnabled);
+        JsonReader::boolOr(json, "isMaxResistanceEnabled", s.isMaxResistanceEnabled);
     s.isCurrentBidirectionalEnabled =
-        JsonRead::boolean(json, "isCurrentBidirectionalEnabled", s.isCurrentBidirectionalEnabled);
-    s.isMeasureTimeEnabled = JsonRead::boolean(json, "isMeasureTimeEnabled", s.isMeasureTimeEnabled);
-    s.isMaterialCharacteristicEnabled = JsonRead::boolean(json, "isMaterialCharacteristicEnabled",
+        JsonReader::boolOr(json, "isCurrentBidirectionalEnabled", s.isCurrentBidirectionalEnabled);
+    s.isMeasureTimeEnabled = JsonReader::boolOr(json, "isMeasureTimeEnabled", s.isMeasureTimeEnabled);
+    s.isMaterialCharacteristicEnabled = JsonReader::boolOr(json, "isMaterialCharacteristicEnabled",
                                                           s.isMaterialCharacteristicEnabled);
-    s.isAbove100A = JsonRead::boolean(json, "isAbove100A", s.isAbove100A);
+    s.isAbove100A = JsonReader::boolOr(json, "isAbove100A", s.isAbove100A);
     s.materialType = enumFromJsonOr(json, "materialType", s.materialType);
     s.resistanceScale = enumFromJsonOr(json, "resistanceScale", s.resistanceScale);
     return s;

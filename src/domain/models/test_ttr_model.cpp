@@ -4,7 +4,7 @@
 
 #include "domain/format/number_extension.h"
 #include "domain/format/unit_format_helper.h"
-#include "domain/helpers/json_read.h"
+#include "domain/helpers/json_reader.h"
 
 namespace zelmor {
 
@@ -15,8 +15,8 @@ constexpr const char* kNoPhase = "- -";
 
 TestTtrSettingsModel TestTtrSettingsModel::fromJson(const Json& json) {
     TestTtrSettingsModel s;
-    s.primaryVoltage = JsonRead::integer(json, "primaryVoltage", s.primaryVoltage);
-    s.secondaryVoltage = JsonRead::integer(json, "secondaryVoltage", s.secondaryVoltage);
+    s.primaryVoltage = JsonReader::intOr(json, "primaryVoltage", s.primaryVoltage);
+    s.secondaryVoltage = JsonReader::intOr(json, "secondaryVoltage", s.secondaryVoltage);
     s.testMode = enumFromJsonOr(json, "testMode", s.testMode);
     s.filter = enumFromJsonOr(json, "filter", s.filter);
     s.transformerType = enumFromJsonOr(json, "transformerType", s.transformerType);
