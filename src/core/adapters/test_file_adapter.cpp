@@ -162,7 +162,7 @@ private:
                          std::strerror(errno));
     }
 
-    std::filesystem::path _path;
+    const std::filesystem::path& _path;  // for messages only; outlives this object
     int _fd = -1;
 };
 
