@@ -54,7 +54,9 @@ void printTable(std::ostream& out, const TestResultViewData& view) {
     auto printRow = [&](const std::vector<std::string>& row) {
         out << ' ';
         for (std::size_t i = 0; i < row.size(); ++i) {
-            out << ' ' << padded(row[i], i < widths.size() ? widths[i] : 0);
+            // The last column is not padded, so lines carry no trailing blanks.
+            const bool last = i + 1 == row.size();
+            out << ' ' << (last ? row[i] : padded(row[i], i < widths.size() ? widths[i] : 0));
         }
         out << '\n';
     };
