@@ -89,11 +89,7 @@ Json TestMegohmmeterModel::toJson() const {
     json["insulationResistance40O"] = insulationResistance40O;
     json["insulationResistance40S"] = insulationResistance40S;
     json["svt"] = svt;
-    Json samples = Json::array();
-    for (const auto& sample : *data) {
-        samples.push_back(sample.toJson());
-    }
-    json["data"] = std::move(samples);
+    json["data"] = samplesToJson(*data);
     json["settings"] = settings ? settings->toJson() : Json(nullptr);
     return json;
 }
@@ -116,13 +112,7 @@ void TestMegohmmeterModel::updateFromClone(const TestModel& cloneBase) {
     _scaleCurrent = clone._scaleCurrent;
     _scaleVoltage = clone._scaleVoltage;
     _scaleResistance = clone._scaleResistance;
-    if (clone.settings) {
-        if (settings) {
-            settings->updateFromClone(*clone.settings);
-        } else {
-            settings = TestMegohmmeterSettingsModel::fromJson(clone.settings->toJson());
-        }
-    }
+    mergeSettingsFromClone(settings, clone.settings);
     copyBaseFrom(clone);
 }
 

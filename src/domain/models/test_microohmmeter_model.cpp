@@ -57,11 +57,7 @@ std::shared_ptr<TestModel> TestMicroohmmeterModel::clone() const {
 
 Json TestMicroohmmeterModel::toJson() const {
     Json json = baseJson();
-    Json samples = Json::array();
-    for (const auto& sample : *data) {
-        samples.push_back(sample.toJson());
-    }
-    json["data"] = std::move(samples);
+    json["data"] = samplesToJson(*data);
     json["settings"] = settings ? settings->toJson() : Json(nullptr);
     return json;
 }
@@ -73,13 +69,7 @@ void TestMicroohmmeterModel::updateFromClone(const TestModel& cloneBase) {
     chartResistanceData = clone.chartResistanceData;
     _scaleCurrent = clone._scaleCurrent;
     _scaleResistance = clone._scaleResistance;
-    if (clone.settings) {
-        if (settings) {
-            settings->updateFromClone(*clone.settings);
-        } else {
-            settings = TestMicroohmmeterSettingsModel::fromJson(clone.settings->toJson());
-        }
-    }
+    mergeSettingsFromClone(settings, clone.settings);
     copyBaseFrom(clone);
 }
 

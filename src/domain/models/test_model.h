@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QDateTime>
 
@@ -83,6 +84,31 @@ const T& cloneOfSameKind(const T& target, const TestModel& clone) {
         detail::throwKindMismatch(target, clone);
     }
     return *same;
+}
+
+// Merges a clone's settings record into this record's own: field by field into the existing
+// one, or a copy through the JSON form when this record has none. An absent clone record
+// leaves this one as it is.
+template <typename Settings>
+void mergeSettingsFromClone(std::optional<Settings>& own, const std::optional<Settings>& clone) {
+    if (!clone) {
+        return;
+    }
+    if (own) {
+        own->updateFromClone(*clone);
+    } else {
+        own = Settings::fromJson(clone->toJson());
+    }
+}
+
+// The JSON array of a sample list.
+template <typename Sample>
+Json samplesToJson(const std::vector<Sample>& samples) {
+    Json json = Json::array();
+    for (const auto& sample : samples) {
+        json.push_back(sample.toJson());
+    }
+    return json;
 }
 
 // Cast helper for code that has already dispatched on kind().

@@ -63,13 +63,7 @@ void TestTtrModel::updateFromClone(const TestModel& cloneBase) {
     deviationPhaseB = clone.deviationPhaseB;
     deviationPhaseC = clone.deviationPhaseC;
     isContinuityOk = clone.isContinuityOk;
-    if (clone.settings) {
-        if (settings) {
-            settings->updateFromClone(*clone.settings);
-        } else {
-            settings = TestTtrSettingsModel::fromJson(clone.settings->toJson());
-        }
-    }
+    mergeSettingsFromClone(settings, clone.settings);
     copyBaseFrom(clone);
 }
 
