@@ -245,7 +245,8 @@ TEST(TestHead, NeedsTheWholeInfoHeaderButNoData) {
 
 TEST(TestHead, LeavesTheMeasurementDataUnread) {
     const auto log = Log::megohmmeter().megohmmeterEntry(1e9F, 1e-6F, 1000.0F, 60).build();
-    const auto& test = testAs<TestMegohmmeterModel>(*TestFileAdapter::readHeadFromBytes(log));
+    const TestPtr head = TestFileAdapter::readHeadFromBytes(log);
+    const auto& test = testAs<TestMegohmmeterModel>(*head);
     EXPECT_TRUE(test.data->empty());
     EXPECT_FALSE(test.hasLoadComplete);
 }

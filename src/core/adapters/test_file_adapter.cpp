@@ -158,8 +158,9 @@ public:
 
 private:
     [[noreturn]] void fail(const char* what) const {
+        const int error = errno;  // before building the message can change it
         throw StateError(std::string(what) + " test log " + _path.string() + ": " +
-                         std::strerror(errno));
+                         std::strerror(error));
     }
 
     const std::filesystem::path& _path;  // for messages only; outlives this object
