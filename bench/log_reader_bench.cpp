@@ -20,6 +20,7 @@
 #include <QUuid>
 
 #include "core/adapters/test_file_adapter.h"
+#include "domain/helpers/local_time_zone.h"
 #include "domain/models/test_megohmmeter_model.h"
 #include "support/test_log_builder.h"
 
@@ -270,6 +271,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the programs do at start-up.
+    zelmor::LocalTimeZone::pinZoneFile();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli_common.h"
+#include "domain/helpers/local_time_zone.h"
 
 namespace zelmor::cli {
 
@@ -21,6 +22,7 @@ void printUsage() {
 
 int main(int argc, char** argv) {
     using namespace zelmor::cli;
+    zelmor::LocalTimeZone::pinZoneFile();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         printUsage();

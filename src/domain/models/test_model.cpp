@@ -12,7 +12,12 @@
 
 namespace zelmor {
 
-TestModel::TestModel() : id(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()) {}
+TestModel::TestModel() : id(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()) {
+    // One clock reading for both stamps: the local-time conversion is the costly part.
+    const QDateTime now = QDateTime::currentDateTime();
+    createdAt = now;
+    updatedAt = now;
+}
 
 Json TestModel::toJson() const { return baseJson(); }
 

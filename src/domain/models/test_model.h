@@ -31,8 +31,8 @@ public:
     std::optional<DeviceModel> device = DeviceModel();
     TestTypeEnum type = TestTypeEnum::megohmmeterManual;
     Json extraInfoData = Json::object();
-    std::optional<QDateTime> createdAt = QDateTime::currentDateTime();
-    std::optional<QDateTime> updatedAt = QDateTime::currentDateTime();
+    std::optional<QDateTime> createdAt;  // now, unless set
+    std::optional<QDateTime> updatedAt;  // now, unless set
     std::optional<QDateTime> finishedAt;
     std::optional<QDateTime> deletedAt;
     std::int64_t totalEntries = 0;
