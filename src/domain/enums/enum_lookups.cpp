@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <string>
+
 #include "domain/enums/device_model_version_enum.h"
+#include "domain/enums/language_enum.h"
 #include "domain/enums/temperature_unit_enum.h"
 #include "domain/enums/test_type_enum.h"
 
@@ -24,6 +28,25 @@ TemperatureUnitEnum temperatureUnitFromByteOrThrow(int byte) {
         return *unit;
     }
     throw StateError("No temperature unit has the code " + std::to_string(byte));
+}
+
+LanguageEnum languageFromLocaleName(std::optional<std::string_view> localeName) {
+    if (!localeName) {
+        return LanguageEnum::portuguese;
+    }
+    // ASCII lower-casing is enough: no non-ASCII capital lower-cases to p, t, e or s. It is
+    // done by hand because std::tolower follows the C locale, which Qt sets from the system.
+    std::string lower(*localeName);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    if (lower.find("pt") != std::string::npos) {
+        return LanguageEnum::portuguese;
+    }
+    if (lower.find("es") != std::string::npos) {
+        return LanguageEnum::spanish;
+    }
+    return LanguageEnum::english;
 }
 
 std::vector<std::pair<int, TestTypeEnum>> getTestsAndBytesFromDeviceType(DeviceTypeEnum type) {
