@@ -28,7 +28,7 @@ zelmor_require_packages() {
 
 ZELMOR_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libicu-dev nlohmann-json3-dev
+    qt6-base-dev libicu-dev nlohmann-json3-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     locales tzdata
 )

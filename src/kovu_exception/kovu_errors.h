@@ -31,4 +31,17 @@ public:
     using KovuError::KovuError;
 };
 
+// A stored file could not be opened, read, written or replaced (the reason from the system is in
+// the message).
+class StorageError : public KovuError {
+public:
+    using KovuError::KovuError;
+};
+
+// A box is open in another process: only one running copy of the program may use a box at a time.
+class BoxLockedError : public StorageError {
+public:
+    using StorageError::StorageError;
+};
+
 }  // namespace zelmor

@@ -1,0 +1,489 @@
+#include "core/storage/box.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include <QLoggingCategory>
+#include <QString>
+
+#include "core/storage/box_frame.h"
+
+Q_LOGGING_CATEGORY(lcBox, "zelmor.storage.box")
+
+namespace zelmor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString qPath(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+std::string systemReason(int error) {
+    return std::strerror(error);
+}
+
+[[noreturn]] void throwStorage(const std::string& what, const fs::path& path, int error) {
+    throw StorageError("cannot " + what + " " + path.string() + ": " + systemReason(error));
+}
+
+int openRetrying(const fs::path& path, int flags, mode_t mode = 0644) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+void closeQuietly(int& fd) {
+    if (fd >= 0) {
+        ::close(fd);  // no retry on EINTR: on Linux the descriptor is gone either way
+        fd = -1;
+    }
+}
+
+// Returns 0 or the errno of the failure.
+int truncateRetrying(int fd, std::uint64_t length) {
+    while (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+// Writes all of `bytes` at `offset`, through short writes and interruptions. Returns 0 or the
+// errno of the failure; `written` tells how far it got.
+int writeAllAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset,
+               std::size_t& written) {
+    written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
+                                   static_cast<off_t>(offset + written));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (n == 0) {
+            return EIO;  // a regular file that accepts nothing will not accept more on a retry
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Reads up to `size` bytes at `offset`; fewer only at the end of the file. Returns the count read,
+// or -1 with errno set.
+ssize_t readAllAt(int fd, std::uint8_t* out, std::size_t size, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+std::uint32_t littleEndianU32(std::span<const std::uint8_t> bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// Boxes this process has open, by box file path. A second Box on the same file would keep its
+// own write position and overwrite the first one's frames.
+std::mutex gOpenMutex;
+std::set<std::string>& openBoxes() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+}  // namespace
+
+std::string Box::fileStem(std::string_view name) {
+    if (name.empty() || !isValidUtf8(name)) {
+        throw ArgumentError("a box name must be a non-empty UTF-8 text");
+    }
+    const std::string stem =
+        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower().toStdString();
+    if (stem == "." || stem == ".." || stem.find('/') != std::string::npos ||
+        stem.find('\0') != std::string::npos) {
+        throw ArgumentError("the box name '" + std::string(name) + "' cannot name a file");
+    }
+    if (stem.size() + kCompactionExtension.size() > NAME_MAX) {
+        throw ArgumentError("the box name '" + std::string(name) + "' is too long for a file name");
+    }
+    return stem;
+}
+
+std::unique_ptr<Box> Box::open(const fs::path& directory, std::string_view name) {
+    std::string stem = fileStem(name);
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error) {
+        throw StorageError("cannot make the folder " + directory.string() + ": " + error.message());
+    }
+    fs::path folder = fs::weakly_canonical(fs::absolute(directory), error);
+    if (error) {
+        folder = fs::absolute(directory);
+    }
+    // The destructor undoes whatever part of the opening succeeded.
+    std::unique_ptr<Box> box(new Box(std::move(folder), std::move(stem)));
+    box->claimInProcess();
+    // The lock comes before any file of the box is touched: while another process has the box
+    // open, its compaction file may be the one it is writing right now.
+    box->takeLock();
+    box->recoverCompaction();
+    box->openFile();
+    box->load();
+    return box;
+}
+
+Box::Box(fs::path directory, std::string name)
+    : _directory(std::move(directory)),
+      _name(std::move(name)),
+      _path(_directory / (_name + std::string(kFileExtension))),
+      _compactionPath(_directory / (_name + std::string(kCompactionExtension))),
+      _lockPath(_directory / (_name + std::string(kLockExtension))) {}
+
+Box::~Box() {
+    closeQuietly(_fd);
+    // Closing the descriptor releases the lock. The lock file itself stays: removing it could let
+    // two processes lock two different files of the same name.
+    closeQuietly(_lockFd);
+    if (_claimed) {
+        const std::lock_guard guard(gOpenMutex);
+        openBoxes().erase(_path.string());
+    }
+}
+
+void Box::claimInProcess() {
+    const std::lock_guard guard(gOpenMutex);
+    if (!openBoxes().insert(_path.string()).second) {
+        throw StateError("the box '" + _name + "' is already open in this program (" +
+                         _path.string() + ")");
+    }
+    _claimed = true;
+}
+
+void Box::takeLock() {
+    _lockFd = openRetrying(_lockPath, O_RDWR | O_CREAT);
+    if (_lockFd < 0) {
+        throwStorage("open the lock file", _lockPath, errno);
+    }
+    // An open-file-description lock: unlike a classic fcntl lock it is not dropped when some other
+    // descriptor of the same file is closed in this process, it works on network file systems
+    // (where flock() is only emulated), and it conflicts with the classic fcntl locks that other
+    // programs take on the file.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;  // the whole file
+    int result;
+    do {
+        result = ::fcntl(_lockFd, F_OFD_SETLK, &lock);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int error = errno;
+        if (error == EAGAIN || error == EACCES) {
+            throw BoxLockedError("the box '" + _name +
+                                 "' is in use by another running copy of the program (" +
+                                 _lockPath.string() + " is locked)");
+        }
+        throwStorage("lock", _lockPath, error);
+    }
+}
+
+void Box::recoverCompaction() {
+    std::error_code error;
+    const bool boxExists = fs::exists(_path, error);
+    if (error) {
+        throw StorageError("cannot look for " + _path.string() + ": " + error.message());
+    }
+    const bool compactionExists = fs::exists(_compactionPath, error);
+    if (error) {
+        throw StorageError("cannot look for " + _compactionPath.string() + ": " + error.message());
+    }
+    if (!compactionExists) {
+        return;
+    }
+    if (boxExists) {
+        // Compaction was interrupted before the rename: the box file is still the whole box.
+        qCInfo(lcBox) << "removing" << qPath(_compactionPath)
+                      << "left by an interrupted compaction";
+        if (!fs::remove(_compactionPath, error) && error) {
+            throw StorageError("cannot remove " + _compactionPath.string() + ": " +
+                               error.message());
+        }
+    } else {
+        qCInfo(lcBox) << "no box file but a compaction file: renaming" << qPath(_compactionPath)
+                      << "to" << qPath(_path);
+        fs::rename(_compactionPath, _path, error);
+        if (error) {
+            throw StorageError("cannot rename " + _compactionPath.string() + " to " +
+                               _path.string() + ": " + error.message());
+        }
+    }
+}
+
+void Box::openFile() {
+    _fd = openRetrying(_path, O_RDWR | O_CREAT);
+    if (_fd < 0) {
+        throwStorage("open", _path, errno);
+    }
+}
+
+void Box::load() {
+    struct stat status {};
+    if (::fstat(_fd, &status) != 0) {
+        throwStorage("read", _path, errno);
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
+    const ssize_t read = readAllAt(_fd, bytes.data(), bytes.size(), 0);
+    if (read < 0) {
+        throwStorage("read", _path, errno);
+    }
+    bytes.resize(static_cast<std::size_t>(read));
+
+    BoxFrameReader reader(bytes);
+    BoxFrame frame;
+    try {
+        while (reader.next(frame)) {
+            if (frame.value) {
+                auto [it, inserted] = _entries.try_emplace(
+                    std::move(frame.key), std::move(*frame.value), frame.offset, frame.length);
+                if (!inserted) {
+                    it->second = Entry{std::move(*frame.value), frame.offset, frame.length};
+                    ++_obsolete;
+                }
+            } else if (_entries.erase(frame.key) > 0) {
+                ++_obsolete;
+            }
+        }
+    } catch (const FormatError& error) {
+        throw FormatError("the box file " + _path.string() + " cannot be read: " + error.what());
+    }
+    _writePosition = reader.position();
+    if (!reader.complete()) {
+        qCWarning(lcBox).noquote()
+            << "cutting" << qPath(_path) << "at" << _writePosition << "of" << bytes.size()
+            << "bytes:" << QString::fromStdString(reader.stopReason());
+        if (const int error = truncateRetrying(_fd, _writePosition)) {
+            throwStorage("cut the damaged end of", _path, error);
+        }
+    }
+}
+
+const BoxValue* Box::get(const BoxKey& key) const {
+    const auto it = _entries.find(key);
+    return it == _entries.end() ? nullptr : &it->second.value;
+}
+
+std::vector<BoxKey> Box::keys() const {
+    std::vector<std::pair<std::uint64_t, const BoxKey*>> byOffset;
+    byOffset.reserve(_entries.size());
+    for (const auto& [key, entry] : _entries) {
+        byOffset.emplace_back(entry.offset, &key);
+    }
+    std::sort(byOffset.begin(), byOffset.end());
+    std::vector<BoxKey> keys;
+    keys.reserve(byOffset.size());
+    for (const auto& [offset, key] : byOffset) {
+        keys.push_back(*key);
+    }
+    return keys;
+}
+
+void Box::put(const BoxKey& key, BoxValue value) {
+    write(key, &value);
+}
+
+void Box::remove(const BoxKey& key) {
+    if (_entries.contains(key)) {
+        write(key, nullptr);
+    }
+}
+
+void Box::write(const BoxKey& key, BoxValue* value) {
+    encodeBoxFrame(key, value, _frame);
+    const auto length = static_cast<std::uint32_t>(_frame.size());
+
+    // Applied to the table first, as a reader would see it; undone below if the file refuses
+    // the frame.
+    const std::size_t obsoleteBefore = _obsolete;
+    std::optional<Entry> previous;
+    bool inserted = false;
+    if (value != nullptr) {
+        auto [it, added] = _entries.try_emplace(key, std::move(*value), _writePosition, length);
+        inserted = added;
+        if (!added) {
+            previous.emplace(std::move(it->second));
+            it->second = Entry{std::move(*value), _writePosition, length};
+            ++_obsolete;
+        }
+    } else {
+        auto it = _entries.find(key);
+        previous.emplace(std::move(it->second));
+        _entries.erase(it);
+        ++_obsolete;
+    }
+
+    try {
+        append(_frame);
+    } catch (...) {
+        if (inserted) {
+            _entries.erase(key);
+        } else {
+            _entries.insert_or_assign(key, std::move(*previous));
+        }
+        _obsolete = obsoleteBefore;
+        throw;
+    }
+    _writePosition += length;
+    compactIfDue();
+}
+
+void Box::append(std::span<const std::uint8_t> frame) {
+    std::size_t written = 0;
+    const int error = writeAllAt(_fd, frame, _writePosition, written);
+    if (error == 0) {
+        return;
+    }
+    if (written > 0) {
+        // A part of the frame reached the file. Cut it, or the next open would stop at it and
+        // lose every frame written after it. Should the cut fail too, the next frame is written
+        // over it from the same position, and whatever is left after the last frame is cut at
+        // the next open.
+        if (const int cutError = truncateRetrying(_fd, _writePosition)) {
+            qCWarning(lcBox) << "cannot cut a partly written frame from" << qPath(_path) << ":"
+                             << std::strerror(cutError);
+        }
+    }
+    throwStorage("write to", _path, error);
+}
+
+void Box::compactIfDue() {
+    // obsolete / live > 3/20, in integers; with no live keys the ratio counts as infinite.
+    if (_obsolete > kCompactionMinObsolete &&
+        _obsolete * kCompactionRatioDenominator > _entries.size() * kCompactionRatioNumerator) {
+        compact();
+    }
+}
+
+void Box::compact() {
+    std::vector<Entry*> live;
+    live.reserve(_entries.size());
+    for (auto& [key, entry] : _entries) {
+        live.push_back(&entry);
+    }
+    std::sort(live.begin(), live.end(),
+              [](const Entry* a, const Entry* b) { return a->offset < b->offset; });
+
+    int out = openRetrying(_compactionPath, O_RDWR | O_CREAT | O_TRUNC);
+    if (out < 0) {
+        qCWarning(lcBox) << "compaction of" << qPath(_path) << "not started: cannot create"
+                         << qPath(_compactionPath) << ":" << std::strerror(errno);
+        return;
+    }
+    try {
+        std::vector<std::uint8_t> buffer;
+        buffer.reserve(kCompactionWriteSize);
+        std::uint64_t outLength = 0;
+        const auto flush = [&] {
+            for (std::size_t start = 0; start < buffer.size(); start += kCompactionWriteSize) {
+                const std::size_t size = std::min(kCompactionWriteSize, buffer.size() - start);
+                std::size_t written = 0;
+                if (const int error = writeAllAt(out, std::span(buffer).subspan(start, size),
+                                                 outLength, written)) {
+                    throwStorage("write", _compactionPath, error);
+                }
+                outLength += size;
+            }
+            buffer.clear();
+        };
+        for (const Entry* entry : live) {
+            if (buffer.size() + entry->length > kCompactionWriteSize) {
+                flush();
+            }
+            // A frame larger than one write goes through the buffer alone, in several writes.
+            const std::size_t at = buffer.size();
+            buffer.resize(at + entry->length);
+            const ssize_t read = readAllAt(_fd, buffer.data() + at, entry->length, entry->offset);
+            if (read < 0) {
+                throwStorage("read", _path, errno);
+            }
+            if (static_cast<std::size_t>(read) != entry->length) {
+                throw StorageError("unexpected end of file in " + _path.string() +
+                                   ": the frame at offset " + std::to_string(entry->offset) +
+                                   " is not all there");
+            }
+            // The bytes were read and checked at open or written by us; if they no longer pass
+            // the check, something else changed the file, and copying would spread the damage.
+            const std::span<const std::uint8_t> frame(buffer.data() + at, entry->length);
+            if (littleEndianU32(frame.first(4)) != entry->length ||
+                boxChecksum(frame.first(entry->length - 4)) != littleEndianU32(frame.last(4))) {
+                throw StorageError("the frame at offset " + std::to_string(entry->offset) + " of " +
+                                   _path.string() + " changed on disk");
+            }
+        }
+        flush();
+        // The new file must be complete on disk before its name replaces a complete old file.
+        int syncResult;
+        do {
+            syncResult = ::fsync(out);
+        } while (syncResult != 0 && errno == EINTR);
+        if (syncResult != 0) {
+            throwStorage("flush", _compactionPath, errno);
+        }
+        if (::rename(_compactionPath.c_str(), _path.c_str()) != 0) {
+            throwStorage("rename " + _compactionPath.string() + " to", _path, errno);
+        }
+    } catch (const std::exception& error) {
+        // The frame of the write that led here is in the file already; the compaction is only
+        // housekeeping and is tried again after the next write.
+        closeQuietly(out);
+        std::error_code ignored;
+        fs::remove(_compactionPath, ignored);
+        qCWarning(lcBox).noquote() << "compaction of" << qPath(_path)
+                                   << "abandoned, the box file is left as it was:" << error.what();
+        return;
+    }
+
+    // The rename is done: the descriptor of the compaction file is now the box file's, so no
+    // reopening can fail here. Making the rename itself durable is best effort.
+    const int folder = openRetrying(_directory, O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    closeQuietly(_fd);
+    _fd = out;
+    std::uint64_t offset = 0;
+    for (Entry* entry : live) {
+        entry->offset = offset;
+        offset += entry->length;
+    }
+    _writePosition = offset;
+    _obsolete = 0;
+}
+
+}  // namespace zelmor

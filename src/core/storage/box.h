@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/storage/box_value.h"
+
+namespace zelmor {
+
+// One open box: a key-value table held in memory and kept on disk as an append-only log of frames
+// (box_frame.h) in "<name>.box" of the store's folder.
+//
+// Opening reads the whole file; every later read is served from memory. Every put or remove is
+// applied to the table and appended to the file as one frame before it returns, on the caller's
+// thread, so writes reach the file in the order they were made. A Box is used from one thread.
+//
+// Flushing: each frame is handed to the kernel with its own write() and not fsync'ed. Once put()
+// returns, the frame survives a crash or kill of the program; a power cut can lose the last
+// frames, and the partial frame it may leave is cut off at the next open. Compaction, which
+// replaces the whole file, does fsync the new file before it takes the old one's place.
+//
+// While a box is open, "<name>.lock" carries an exclusive lock, so a second running copy of the
+// program cannot open it.
+class Box {
+public:
+    static constexpr std::string_view kFileExtension = ".box";
+    static constexpr std::string_view kCompactionExtension = ".boxc";
+    static constexpr std::string_view kLockExtension = ".lock";
+    // A box is compacted after a write once more than this many frames are superseded...
+    static constexpr std::size_t kCompactionMinObsolete = 60;
+    // ...and they are more than 3/20 (15 %) of the live keys.
+    static constexpr std::size_t kCompactionRatioNumerator = 3;
+    static constexpr std::size_t kCompactionRatioDenominator = 20;
+    static constexpr std::size_t kCompactionWriteSize = 64000;
+
+    // Opens the box `name` (used in lower case) in `directory`, making the folder and an empty box
+    // file when they do not exist. Recovers from an interrupted compaction, cuts off a damaged or
+    // incomplete tail (with a logged note) and reads all frames.
+    //   ArgumentError  the name cannot name a file;
+    //   StateError     this process has the box open already;
+    //   BoxLockedError another process has it open;
+    //   FormatError    a frame that passed its checksum holds a key or value that is not
+    //                  valid (the file is left as it is);
+    //   StorageError   the folder or a file cannot be made, read or written.
+    static std::unique_ptr<Box> open(const std::filesystem::path& directory, std::string_view name);
+
+    // The lower-cased name, which is also the stem of the box's files.
+    static std::string fileStem(std::string_view name);
+
+    ~Box();
+    Box(const Box&) = delete;
+    Box& operator=(const Box&) = delete;
+
+    const std::string& name() const { return _name; }
+    const std::filesystem::path& path() const { return _path; }
+
+    std::size_t size() const { return _entries.size(); }
+    bool contains(const BoxKey& key) const { return _entries.contains(key); }
+    // The value under `key`, or null when the box does not hold the key. The pointer is valid
+    // until the next write.
+    const BoxValue* get(const BoxKey& key) const;
+    // All keys, in the order of their latest frames in the file.
+    std::vector<BoxKey> keys() const;
+
+    // Sets `key` to `value`. An ArgumentError (a key or value that cannot be stored, see
+    // encodeBoxFrame) changes nothing. A StorageError means the frame could not be appended: the
+    // box and its file are then as they were before the call.
+    void put(const BoxKey& key, BoxValue value);
+    // Removes `key` with a deletion frame; a key the box does not hold writes nothing.
+    void remove(const BoxKey& key);
+
+    // Frames in the file that a later frame replaced or deleted since the last compaction.
+    std::size_t obsoleteFrames() const { return _obsolete; }
+    // Where the next frame goes: the length of the file's valid frames.
+    std::uint64_t fileLength() const { return _writePosition; }
+
+private:
+    struct Entry {
+        BoxValue value;
+        std::uint64_t offset;
+        std::uint32_t length;
+    };
+
+    Box(std::filesystem::path directory, std::string name);
+
+    void claimInProcess();
+    void takeLock();
+    void recoverCompaction();
+    void openFile();
+    void load();
+    void write(const BoxKey& key, BoxValue* value);
+    void append(std::span<const std::uint8_t> frame);
+    void compactIfDue();
+    void compact();
+
+    std::filesystem::path _directory;
+    std::string _name;
+    std::filesystem::path _path;
+    std::filesystem::path _compactionPath;
+    std::filesystem::path _lockPath;
+    bool _claimed = false;
+    int _lockFd = -1;
+    int _fd = -1;
+    std::uint64_t _writePosition = 0;
+    std::size_t _obsolete = 0;
+    std::unordered_map<BoxKey, Entry> _entries;
+    std::vector<std::uint8_t> _frame;  // reused for every write
+};
+
+}  // namespace zelmor
