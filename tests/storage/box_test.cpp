@@ -1,0 +1,523 @@
+// The open box on real files: its file names, the exact bytes it appends, the repair of a damaged
+// tail, compaction and the recovery of an interrupted one, the undo of a failed append, and the
+// lock against a second running copy. Fixture files come from the builder, never from the store.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/storage/box.h"
+#include "core/storage/box_file_dump.h"
+#include "storage/storage_test_support.h"
+#include "support/box_file_builder.h"
+
+namespace zelmor {
+namespace {
+
+using namespace storage_test;
+using B = BoxFileBuilder;
+using Bytes = BoxFileBuilder::Bytes;
+
+class BoxTest : public ::testing::Test {
+protected:
+    fs::path boxFile(const std::string& stem = "box") const { return _folder / (stem + ".box"); }
+    Bytes fileBytes(const std::string& stem = "box") const { return B::readFile(boxFile(stem)); }
+    std::unique_ptr<Box> open(const std::string& name = "box") {
+        return Box::open(_folder.path(), name);
+    }
+    std::string text(const Box& box, const BoxKey& key) {
+        const BoxValue* value = box.get(key);
+        return value != nullptr ? value->as<std::string>() : "<missing>";
+    }
+
+    TempFolder _folder;
+};
+
+TEST_F(BoxTest, ANewBoxIsAnEmptyFileWithItsLockFile) {
+    const auto box = open("db_app");
+    EXPECT_EQ(box->size(), 0u);
+    EXPECT_EQ(box->path(), _folder / "db_app.box");
+    EXPECT_TRUE(fs::exists(_folder / "db_app.box"));
+    EXPECT_EQ(fs::file_size(_folder / "db_app.box"), 0u);
+    EXPECT_TRUE(fs::exists(_folder / "db_app.lock"));
+    EXPECT_FALSE(fs::exists(_folder / "db_app.boxc"));
+}
+
+TEST_F(BoxTest, MakesItsFolderAndUsesTheNameInLowerCase) {
+    const fs::path nested = _folder / "Zelmor" / "data";
+    const struct {
+        const char* name;
+        const char* file;
+    } cases[] = {{"DB_App_Static_Storage", "db_app_static_storage.box"},
+                 {"CONFIGURAÇÃO", "configuração.box"}};
+    for (const auto& c : cases) {
+        const auto box = Box::open(nested, c.name);
+        EXPECT_EQ(box->path(), nested / c.file);
+        EXPECT_TRUE(fs::exists(nested / c.file)) << c.file;
+    }
+}
+
+TEST_F(BoxTest, RefusesNamesThatCannotNameItsFiles) {
+    for (const std::string& name :
+         {std::string(), std::string("."), std::string(".."), std::string("a/b"),
+          std::string("a\0b", 3), std::string("caf\xE9"), std::string(251, 'n')}) {
+        EXPECT_THROW(Box::open(_folder.path(), name), ArgumentError) << name;
+    }
+    EXPECT_NO_THROW(Box::open(_folder.path(), std::string(250, 'n')));  // 255 with ".boxc"
+}
+
+TEST_F(BoxTest, OneLetterTextUnderOneLetterKeyIsOneFrameOfSeventeenBytes) {
+    const auto box = open();
+    box->put(std::string("a"), "x");
+    const Bytes expected{0x11, 0x00, 0x00, 0x00,              // frame length 17
+                         0x01, 0x01, 0x61,                    // text key of 1 byte: "a"
+                         0x04, 0x01, 0x00, 0x00, 0x00, 0x78,  // text value of 1 byte: "x"
+                         0xF9, 0xF8, 0xDA, 0x68};             // CRC-32 of the 13 bytes before
+    EXPECT_EQ(fileBytes(), expected);
+    EXPECT_EQ(box->fileLength(), 17u);
+}
+
+TEST_F(BoxTest, WritesAreReadBackAtOnceAndAfterReopening) {
+    const BoxMap settings{{"language", "português"}, {"systemCountryCode", "BR"}};
+    {
+        const auto box = open();
+        box->put(std::string("a"), "first");
+        box->put(std::uint32_t{5}, BoxList{1, 2.5, true, BoxValue()});
+        box->put(std::string("5"), "text key five");
+        box->put(std::string("settings"), settings);
+        box->put(std::string("gone"), "soon");
+        box->put(std::string("a"), "second");
+        box->remove(std::string("gone"));
+
+        EXPECT_EQ(text(*box, std::string("a")), "second");
+        EXPECT_FALSE(box->contains(std::string("gone")));
+        EXPECT_EQ(box->obsoleteFrames(), 2u);
+    }
+    const auto box = open();
+    EXPECT_EQ(box->keys(), (std::vector<BoxKey>{std::uint32_t{5}, std::string("5"),
+                                                std::string("settings"), std::string("a")}));
+    EXPECT_EQ(text(*box, std::string("a")), "second");
+    EXPECT_EQ(text(*box, std::string("5")), "text key five");
+    EXPECT_EQ(*box->get(std::uint32_t{5}), BoxValue(BoxList{1, 2.5, true, BoxValue()}));
+    EXPECT_EQ(*box->get(std::string("settings")), BoxValue(settings));
+    EXPECT_EQ(box->get(std::string("gone")), nullptr);
+    EXPECT_EQ(box->obsoleteFrames(), 2u);
+    // What the file holds, frame by frame, as the layout says.
+    EXPECT_EQ(fileBytes(),
+              B().put("a", "first")
+                  .put(B::integerKey(5), B::listValue({B::integerValue(1), B::realValue(2.5),
+                                                       B::boolValue(true), B::nullValue()}))
+                  .put("5", "text key five")
+                  .put(B::textKey("settings"),
+                       B::mapValue({{B::textValue("language"), B::textValue("português")},
+                                    {B::textValue("systemCountryCode"), B::textValue("BR")}}))
+                  .put("gone", "soon")
+                  .put("a", "second")
+                  .remove("gone")
+                  .bytes());
+}
+
+TEST_F(BoxTest, NonAsciiKeysAndValuesRoundTripThroughUtf8) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"systemLanguageCode", "português"},
+        {"configuração", "Português (Brasil) — ñ, ü, ß"},
+        {"日本語のキー", "値 \u202F kΩ"},
+        {"🔌", "plug 🔌 e\u0301"},  // combining accent stays as written
+    };
+    {
+        const auto box = open();
+        for (const auto& [key, value] : pairs) {
+            box->put(key, value);
+        }
+    }
+    B expected;
+    for (const auto& [key, value] : pairs) {
+        expected.put(key, value);
+    }
+    EXPECT_EQ(fileBytes(), expected.bytes());
+    const auto box = open();
+    for (const auto& [key, value] : pairs) {
+        EXPECT_EQ(text(*box, key), value);
+    }
+}
+
+// Damage after some good frames: the box opens with the frames before the damage, the file is cut
+// where the damage starts, and the dump reader (which changes nothing) finds the same place.
+TEST_F(BoxTest, ADamagedTailIsCutOffAtOpen) {
+    B good;
+    good.put("a", "1").put("b", "22").put("c", "333");
+    const std::size_t end = good.size();
+    const std::size_t lastFrame = good.frameOffsets()[2];
+    const struct {
+        const char* name;
+        B file;
+        std::size_t validBytes;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"last frame one byte short", B(good).truncate(end - 1), lastFrame, {"a", "b"}},
+        {"last frame only its length field",
+         B(good).truncate(lastFrame + 4),
+         lastFrame,
+         {"a", "b"}},
+        {"three bytes of a next frame", B(good).append({9, 0, 0}), end, {"a", "b", "c"}},
+        {"zeros after the frames", B(good).append(Bytes(4096, 0)), end, {"a", "b", "c"}},
+        {"length below 8", B(good).append(B::u32(7)).append(Bytes(20, 1)), end, {"a", "b", "c"}},
+        {"length past the end",
+         B(good).append(B::u32(1000)).append(Bytes(20, 1)),
+         end,
+         {"a", "b", "c"}},
+        {"last checksum wrong", B(good).flip(end - 1, 0x01), lastFrame, {"a", "b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.file.writeTo(boxFile());
+
+        const BoxFileDump dump = BoxFileDump::fromFile(boxFile());
+        EXPECT_EQ(dump.validBytes, c.validBytes);
+        EXPECT_EQ(dump.fileBytes, c.file.size());
+        EXPECT_EQ(fileBytes(), c.file.bytes()) << "the dump changed the file";
+
+        LogCapture log;
+        const auto box = open();
+        std::vector<std::string> keys;
+        for (const auto& key : box->keys()) {
+            keys.push_back(std::get<std::string>(key));
+        }
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(box->fileLength(), c.validBytes);
+        EXPECT_EQ(fileBytes(), Bytes(c.file.bytes().begin(),
+                                     c.file.bytes().begin() + static_cast<long>(c.validBytes)));
+        EXPECT_TRUE(log.contains("zelmor.storage.box: cutting " + boxFile().string() + " at " +
+                                 std::to_string(c.validBytes)))
+            << (log.lines().empty() ? "no log line" : log.lines().front());
+
+        // The next frame follows the last good one directly.
+        box->put(std::string("d"), "4");
+        EXPECT_EQ(box->fileLength(), c.validBytes + 17);
+    }
+}
+
+TEST_F(BoxTest, AFlippedByteInAMiddleFrameKeepsOnlyTheFramesBeforeIt) {
+    B good;
+    good.put("first", "1").put("middle", "value").put("last", "3");
+    const std::size_t start = good.frameOffsets()[1];
+    const std::size_t end = good.frameOffsets()[2];
+    for (std::size_t offset = start; offset < end; ++offset) {
+        SCOPED_TRACE("byte " + std::to_string(offset));
+        B(good).flip(offset).writeTo(boxFile());
+        const auto box = open();
+        EXPECT_EQ(box->keys(), std::vector<BoxKey>{std::string("first")});
+        EXPECT_EQ(fs::file_size(boxFile()), start);
+    }
+}
+
+// A frame with a correct checksum that holds something this store cannot decode was written that
+// way by some writer: the box does not open, and nothing of the file is cut.
+TEST_F(BoxTest, AnIntactFrameItCannotDecodeStopsTheOpenAndLeavesTheFile) {
+    const struct {
+        const char* name;
+        Bytes frame;
+        const char* message;
+    } cases[] = {
+        {"key type", B::frame({7, 1, 2, 3, 4}, B::textValue("v")), "unsupported key type 7"},
+        {"value type", B::frame(B::textKey("k"), B::typed(6, B::u32(1))),
+         "unsupported value type 6"},
+        {"value type in a list", B::frame(B::textKey("k"), B::listValue({B::typed(99)})),
+         "unsupported value type 99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        B file;
+        file.put("a", "1").append(c.frame).put("b", "2").append({1, 2, 3});
+        file.writeTo(boxFile());
+        for (int attempt = 0; attempt < 2; ++attempt) {  // a failed open leaves nothing claimed
+            try {
+                open();
+                ADD_FAILURE() << "opened";
+            } catch (const FormatError& error) {
+                const std::string message = error.what();
+                EXPECT_NE(message.find(boxFile().string()), std::string::npos) << message;
+                EXPECT_NE(message.find("frame at offset 17: "), std::string::npos) << message;
+                EXPECT_NE(message.find(c.message), std::string::npos) << message;
+            }
+        }
+        EXPECT_EQ(fileBytes(), file.bytes());
+    }
+}
+
+TEST_F(BoxTest, SameKeyPutAHundredTimesAmongThreeCompactsToThreeFrames) {
+    const auto box = open();
+    B expected;
+    for (const std::string key : {"a", "b", "c"}) {
+        box->put(key, key + "0");
+        expected.put(key, key + "0");
+    }
+    for (int i = 1; i <= 100; ++i) {
+        const std::string value = "a" + std::to_string(i);
+        box->put(std::string("a"), value);
+        expected.put("a", value);
+        if (i == 60) {
+            // 60 superseded frames are not yet more than 60.
+            EXPECT_EQ(fileBytes(), expected.bytes());
+            EXPECT_EQ(box->obsoleteFrames(), 60u);
+        }
+        if (i == 61) {
+            // The live frames, copied unchanged in the order of their offsets.
+            expected = B().put("b", "b0").put("c", "c0").put("a", value);
+            EXPECT_EQ(fileBytes(), expected.bytes());
+            EXPECT_EQ(box->obsoleteFrames(), 0u);
+            EXPECT_FALSE(fs::exists(_folder / "box.boxc"));
+        }
+    }
+    EXPECT_EQ(fileBytes(), expected.bytes());  // 3 + 39 frames
+    EXPECT_EQ(box->obsoleteFrames(), 39u);
+    EXPECT_EQ(text(*box, std::string("a")), "a100");
+}
+
+// The rule: more than 60 superseded frames, and more of them than 15 % of the live keys. The
+// superseded frames are counted when the file is read, and the rule is tested after a write.
+TEST_F(BoxTest, CompactsWhenTheRuleHoldsAfterAWrite) {
+    const struct {
+        std::size_t live;
+        std::size_t obsoleteAtOpen;
+        bool compacts;  // after one more rewrite
+    } cases[] = {
+        {3, 59, false},    // 60 is not more than 60
+        {3, 60, true},     // 61
+        {400, 60, true},   // 61 / 400 = 0.1525
+        {407, 60, false},  // 61 / 407 = 0.1499
+        {407, 61, true},   // 62 / 407 = 0.1523
+        {420, 62, false},  // 63 / 420 = 0.15 exactly, not more
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.live) + " live, " + std::to_string(c.obsoleteAtOpen) +
+                     " superseded");
+        B file;
+        for (std::size_t k = 0; k < c.live; ++k) {
+            file.put("k" + std::to_string(k), "v");
+        }
+        for (std::size_t i = 0; i < c.obsoleteAtOpen; ++i) {
+            file.put("k0", "v" + std::to_string(i));
+        }
+        file.writeTo(boxFile());
+        {
+            const auto box = open();
+            EXPECT_EQ(box->size(), c.live);
+            EXPECT_EQ(box->obsoleteFrames(), c.obsoleteAtOpen);
+            EXPECT_EQ(fs::file_size(boxFile()), file.size()) << "compacted at open";
+            box->put(std::string("k0"), "final");
+        }
+        B compacted;
+        for (std::size_t k = 1; k < c.live; ++k) {
+            compacted.put("k" + std::to_string(k), "v");
+        }
+        compacted.put("k0", "final");
+        if (c.compacts) {
+            EXPECT_EQ(fileBytes(), compacted.bytes());
+        } else {
+            EXPECT_EQ(fileBytes(), file.put("k0", "final").bytes());
+        }
+    }
+}
+
+TEST_F(BoxTest, DeletionsCountAsSupersededAndVanishInCompaction) {
+    const auto box = open();
+    box->remove(std::string("never there"));  // writes nothing
+    EXPECT_EQ(box->fileLength(), 0u);
+
+    B expected;
+    for (int i = 1; i <= 61; ++i) {
+        box->put(std::string("k"), "v");
+        box->remove(std::string("k"));
+        expected.put("k", "v").remove("k");
+        if (i == 60) {
+            EXPECT_EQ(fileBytes(), expected.bytes());
+        }
+    }
+    // 61 removed entries and no live key: compacted to nothing.
+    EXPECT_EQ(fs::file_size(boxFile()), 0u);
+    EXPECT_EQ(box->size(), 0u);
+    EXPECT_EQ(box->obsoleteFrames(), 0u);
+}
+
+TEST_F(BoxTest, RecoversFromAnInterruptedCompaction) {
+    const Bytes before = B().put("a", "old").put("a", "older still").bytes();
+    const Bytes compacted = B().put("a", "compacted").bytes();
+    const struct {
+        const char* name;
+        bool withBox;
+        bool withCompaction;
+        Bytes boxAfter;
+        const char* value;
+        const char* note;
+    } cases[] = {
+        // Stopped before the rename: the box file is still whole, the copy is dropped.
+        {"box and compaction file", true, true, before, "older still", "removing"},
+        // A writer that removes the box file before renaming: the copy is the box.
+        {"compaction file alone", false, true, compacted, "compacted", "renaming"},
+        {"box file alone", true, false, before, "older still", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(boxFile());
+        if (c.withBox) {
+            B().append(before).writeTo(boxFile());
+        }
+        if (c.withCompaction) {
+            B().append(compacted).writeTo(_folder / "box.boxc");
+        }
+        LogCapture log;
+        const auto box = open();
+        EXPECT_EQ(text(*box, std::string("a")), c.value);
+        EXPECT_EQ(fileBytes(), c.boxAfter);
+        EXPECT_FALSE(fs::exists(_folder / "box.boxc"));
+        if (c.note != nullptr) {
+            EXPECT_TRUE(log.contains(c.note)) << "no note";
+        }
+    }
+}
+
+TEST_F(BoxTest, CompactionOfAFileChangedUnderneathIsAbandoned) {
+    B file;
+    for (int i = 0; i <= 60; ++i) {
+        file.put("a", "a" + std::to_string(i));
+    }
+    file.put("b", "b").put("c", "c");
+    file.writeTo(boxFile());
+    const auto box = open();
+    ASSERT_EQ(box->obsoleteFrames(), 60u);
+
+    // Something else damages the live frame of "b" on disk.
+    const int fd = ::open(boxFile().c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "X", 1, static_cast<off_t>(file.frameOffsets()[61] + 6)), 1);
+    ::close(fd);
+    Bytes expected = fileBytes();
+
+    LogCapture log;
+    box->put(std::string("c"), "c2");  // the 61st superseded frame
+    const Bytes frame = B::frame(B::textKey("c"), B::textValue("c2"));
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(fileBytes(), expected);
+    EXPECT_FALSE(fs::exists(_folder / "box.boxc"));
+    EXPECT_TRUE(log.contains("abandoned, the box file is left as it was")) << log.lines().size();
+    EXPECT_TRUE(log.contains("changed on disk"));
+    EXPECT_EQ(box->obsoleteFrames(), 61u);
+    EXPECT_EQ(text(*box, std::string("b")), "b");
+}
+
+// The file refuses the frame part of the way (a file size limit, as a full disk would): the
+// partial frame is cut and the box is as before the write; the same write works later.
+TEST_F(BoxTest, AFailedAppendIsUndone) {
+    struct FileSizeLimit {
+        explicit FileSizeLimit(rlim_t bytes) {
+            previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit limit = saved;
+            limit.rlim_cur = bytes;
+            EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        }
+        ~FileSizeLimit() {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previousHandler);
+        }
+        rlimit saved{};
+        void (*previousHandler)(int);
+    };
+    const struct {
+        const char* name;
+        std::size_t allowedBytes;  // of the new frame
+        bool remove;
+        std::string key;
+    } cases[] = {
+        {"new key, frame cut after 5 bytes", 5, false, "new"},
+        {"new key, nothing written", 0, false, "new"},
+        {"replacing a key", 9, false, "a"},
+        {"removing a key", 3, true, "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        B().put("a", "1").put("b", "2").put("a", "3").writeTo(boxFile());
+        const Bytes before = fileBytes();
+        auto box = open();
+        const auto keysBefore = box->keys();
+
+        {
+            FileSizeLimit limit(before.size() + c.allowedBytes);
+            try {
+                if (c.remove) {
+                    box->remove(c.key);
+                } else {
+                    box->put(c.key, "written");
+                }
+                ADD_FAILURE() << "written";
+            } catch (const StorageError& error) {
+                EXPECT_NE(std::string(error.what()).find("File too large"), std::string::npos)
+                    << error.what();
+            }
+        }
+        EXPECT_EQ(box->keys(), keysBefore);
+        EXPECT_EQ(text(*box, std::string("a")), "3");
+        EXPECT_EQ(text(*box, std::string("b")), "2");
+        EXPECT_FALSE(box->contains(std::string("new")));
+        EXPECT_EQ(box->obsoleteFrames(), 1u);
+        EXPECT_EQ(box->fileLength(), before.size());
+        EXPECT_EQ(fileBytes(), before);
+
+        if (c.remove) {
+            box->remove(c.key);
+        } else {
+            box->put(c.key, "written");
+        }
+        box.reset();
+        const auto reopened = open();
+        EXPECT_EQ(reopened->contains(c.key), !c.remove);
+        EXPECT_EQ(reopened->obsoleteFrames(), c.key == "new" ? 1u : 2u);
+    }
+}
+
+TEST_F(BoxTest, OneProcessOpensABoxOnce) {
+    auto first = open();
+    try {
+        open("BOX");
+        ADD_FAILURE() << "opened twice";
+    } catch (const StateError& error) {
+        EXPECT_NE(std::string(error.what()).find("already open in this program"),
+                  std::string::npos);
+    }
+    first->put(std::string("k"), "v");
+    first.reset();
+    EXPECT_EQ(text(*open(), std::string("k")), "v");
+}
+
+TEST_F(BoxTest, ABoxOpenInAnotherProcessCannotBeOpened) {
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "holder killed" : "holder exits");
+        BoxHolder holder(_folder.path(), "db_app");
+        try {
+            Box::open(_folder.path(), "db_app");
+            ADD_FAILURE() << "opened while held";
+        } catch (const BoxLockedError& error) {
+            EXPECT_NE(
+                std::string(error.what()).find("in use by another running copy of the program"),
+                std::string::npos)
+                << error.what();
+        }
+        EXPECT_FALSE(fs::exists(_folder / "db_app.boxc"));
+        if (killed) {
+            holder.kill();
+        } else {
+            holder.release();
+        }
+        EXPECT_NO_THROW(Box::open(_folder.path(), "db_app"));
+    }
+}
+
+}  // namespace
+}  // namespace zelmor
