@@ -15,7 +15,9 @@ std::string dumpLine(const Json& json) {
 void printUsage() {
     std::cerr << "usage:\n"
                  "  zelmor-cli inspect [--head-only] FILE...\n"
-                 "  zelmor-cli show [--locale pt_BR|en_US|es_ES] [--json] FILE...\n";
+                 "  zelmor-cli show [--locale pt_BR|en_US|es_ES] [--json] FILE...\n"
+                 "  zelmor-cli box dump FILE\n"
+                 "  zelmor-cli box put FILE KEY TEXT\n";
 }
 
 }  // namespace zelmor::cli
@@ -35,6 +37,9 @@ int main(int argc, char** argv) {
     }
     if (command == "show") {
         return runShow(args);
+    }
+    if (command == "box") {
+        return runBox(args);
     }
     if (command == "--help" || command == "-h" || command == "help") {
         printUsage();

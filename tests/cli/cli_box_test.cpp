@@ -1,0 +1,220 @@
+// zelmor-cli box dump and box put, run as a separate process on box files the builder made.
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "domain/enums/enum_table.h"
+#include "support/box_file_builder.h"
+
+namespace zelmor {
+namespace {
+
+namespace fs = std::filesystem;
+using B = BoxFileBuilder;
+
+struct BoxRun {
+    int exitCode = -1;
+    std::string out;
+    std::string errors;
+
+    Json json() const { return Json::parse(out); }
+};
+
+BoxRun runCli(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(ZELMOR_CLI_PATH), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    BoxRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.errors = process.readAllStandardError().toStdString();
+    return run;
+}
+
+std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class CliBox : public ::testing::Test {
+protected:
+    QString path(const std::string& name) const {
+        return _dir.filePath(QString::fromStdString(name));
+    }
+    fs::path fsPath(const std::string& name) const { return path(name).toStdString(); }
+    QString write(const std::string& name, const B& file) const {
+        file.writeTo(fsPath(name));
+        return path(name);
+    }
+
+    QTemporaryDir _dir;
+};
+
+TEST_F(CliBox, DumpPrintsTheLiveEntriesInTheOrderOfTheirLatestFrames) {
+    B file;
+    file.put("db_clients", "[]")
+        .put(B::integerKey(7), B::integerValue(-3))
+        .put(B::textKey("db_app_settings"),
+             B::mapValue({{B::textValue("language"), B::textValue("português")},
+                          {B::textValue("systemCountryCode"), B::textValue("BR")}}))
+        .put("gone", "x")
+        .put("db_clients", R"([{"id":"1"}])")
+        .remove("gone")
+        .put(B::textKey("mixed"),
+             B::listValue({B::nullValue(), B::boolValue(true), B::realValue(0.5)}));
+    const QString box = write("db_app.box", file);
+
+    const BoxRun run = runCli({"box", "dump", box});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(lineCount(run.out), 1u);
+    const Json expected = {
+        {"file", box.toStdString()},
+        {"entries",
+         {{{"key", 7}, {"value", -3}},
+          {{"key", "db_app_settings"},
+           {"value", {{"language", "português"}, {"systemCountryCode", "BR"}}}},
+          {{"key", "db_clients"}, {"value", R"([{"id":"1"}])"}},
+          {{"key", "mixed"}, {"value", Json::array({nullptr, true, 0.5})}}}},
+        {"frames", 7},
+        {"validBytes", file.size()},
+        {"fileBytes", file.size()},
+    };
+    EXPECT_EQ(run.json().dump(), expected.dump());
+    EXPECT_TRUE(run.errors.empty()) << run.errors;
+}
+
+TEST_F(CliBox, DumpOfADamagedFileShowsWhereTheValidPartEndsAndChangesNothing) {
+    B file;
+    file.put("a", "1").put("b", "2").append({0x40, 0, 0, 0, 1, 1});
+    const QString box = write("damaged.box", file);
+    const std::size_t end = file.frameOffsets()[1] + 17;
+
+    const BoxRun run = runCli({"box", "dump", box});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const Json json = run.json();
+    EXPECT_EQ(json["frames"], 2);
+    EXPECT_EQ(json["validBytes"], end);
+    EXPECT_EQ(json["fileBytes"], file.size());
+    EXPECT_NE(run.errors.find("frame at offset " + std::to_string(end)), std::string::npos);
+    EXPECT_EQ(B::readFile(fsPath("damaged.box")), file.bytes());
+    EXPECT_FALSE(fs::exists(fsPath("damaged.lock")));
+}
+
+TEST_F(CliBox, DumpFailuresExitWithOneAndOneLine) {
+    const QString undecodable =
+        write("odd.box", B().put("a", "1").put(B::textKey("k"), B::typed(9, B::u32(0))));
+    const struct {
+        const char* name;
+        QString file;
+        const char* reason;
+    } cases[] = {
+        {"missing file", path("absent.box"), "No such file or directory"},
+        {"a folder", _dir.path(), "not a regular file"},
+        {"unsupported value type", undecodable, "frame at offset 17: unsupported value type 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoxRun run = runCli({"box", "dump", c.file});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_EQ(lineCount(run.errors), 1u) << run.errors;
+        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+    }
+}
+
+TEST_F(CliBox, PutOpensTheBoxAsTheProgramDoes) {
+    // A new box in a folder that does not exist yet.
+    const QString fresh = path("Zelmor/db_app.box");
+    ASSERT_EQ(runCli({"box", "put", fresh, "db_clients", "[]"}).exitCode, 0);
+    ASSERT_EQ(runCli({"box", "put", fresh, "ção", "Português ✓"}).exitCode, 0);
+    EXPECT_EQ(B::readFile(fsPath("Zelmor/db_app.box")),
+              B().put("db_clients", "[]").put("ção", "Português ✓").bytes());
+    EXPECT_TRUE(fs::exists(fsPath("Zelmor/db_app.lock")));
+
+    // A damaged tail is cut before the new frame is appended.
+    B damaged;
+    damaged.put("a", "1").put("b", "2").truncate(30);
+    const QString box = write("damaged.box", damaged);
+    const BoxRun repaired = runCli({"box", "put", box, "c", "3"});
+    ASSERT_EQ(repaired.exitCode, 0) << repaired.errors;
+    EXPECT_NE(repaired.errors.find("cutting"), std::string::npos) << repaired.errors;
+    EXPECT_EQ(B::readFile(fsPath("damaged.box")), B().put("a", "1").put("c", "3").bytes());
+
+    // 61 superseded frames after this put: the box is compacted.
+    B rewritten;
+    for (int i = 0; i < 61; ++i) {
+        rewritten.put("a", std::to_string(i));
+    }
+    rewritten.put("b", "b").put("c", "c");
+    const QString full = write("full.box", rewritten);
+    ASSERT_EQ(runCli({"box", "put", full, "a", "last"}).exitCode, 0);
+    EXPECT_EQ(B::readFile(fsPath("full.box")),
+              B().put("b", "b").put("c", "c").put("a", "last").bytes());
+}
+
+TEST_F(CliBox, PutFailuresExitWithOneAndTheReason) {
+    const QString held = path("db_app.box");
+    {
+        // The lock of another running copy of the program.
+        QProcess holder;
+        holder.start(QStringLiteral(ZELMOR_BOX_HELPER_PATH), {"hold", _dir.path(), "db_app"});
+        ASSERT_TRUE(holder.waitForReadyRead(10000));
+        const BoxRun run = runCli({"box", "put", held, "k", "v"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(lineCount(run.errors), 1u) << run.errors;
+        EXPECT_NE(run.errors.find("in use by another running copy of the program"),
+                  std::string::npos)
+            << run.errors;
+        holder.kill();
+        holder.waitForFinished();
+    }
+    const struct {
+        const char* name;
+        QStringList arguments;
+        const char* reason;
+    } cases[] = {
+        {"key longer than 255 bytes",
+         {"box", "put", held, QString(256, 'k'), "v"},
+         "at most 255 UTF-8 bytes"},
+        {"undecodable frame",
+         {"box", "put", write("odd.box", B().put(B::textKey("k"), B::typed(12))), "k", "v"},
+         "unsupported value type 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoxRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(lineCount(run.errors), 1u) << run.errors;
+        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+    }
+}
+
+TEST_F(CliBox, UsageErrorsExitWithTwo) {
+    const std::vector<QStringList> cases = {
+        {"box"},
+        {"box", "dump"},
+        {"box", "dump", "a.box", "b.box"},
+        {"box", "put", path("a.box"), "key"},
+        {"box", "put", path("a.box"), "key", "text", "more"},
+        {"box", "frobnicate", path("a.box")},
+        {"box", "put", path("Upper.box"), "key", "text"},
+        {"box", "put", path("notes.txt"), "key", "text"},
+        {"box", "put", path(".box"), "key", "text"},
+    };
+    for (const auto& arguments : cases) {
+        const BoxRun run = runCli(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_NE(run.errors.find("zelmor-cli box put FILE KEY TEXT"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(fsPath("upper.box")));
+    EXPECT_FALSE(fs::exists(fsPath("a.box")));
+}
+
+}  // namespace
+}  // namespace zelmor
