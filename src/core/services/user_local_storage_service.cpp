@@ -1,0 +1,123 @@
+#include "core/services/user_local_storage_service.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QLoggingCategory>
+
+#include "core/storage/local_storage_service.h"
+
+namespace zelmor {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcUserStorage, "zelmor.core.userstorage")
+
+QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+UserLocalStorageService& UserLocalStorageService::instance() {
+    // Deliberately leaked: services outlive every screen and are never torn down.
+    static auto* service = new UserLocalStorageService(LocalStorageService::instance());
+    return *service;
+}
+
+UserLocalStorageService::UserLocalStorageService(LocalStorageService& storage, QObject* parent)
+    : QObject(parent), _storage(storage) {}
+
+void UserLocalStorageService::init() {
+    if (_started) {
+        return;
+    }
+    _started = true;
+    _storage.initUser();
+    loadCompanies();
+    loadClients();
+    emit loaded();
+}
+
+void UserLocalStorageService::loadCompanies() {
+    _load(_companies, LocalStorageService::kCompaniesKey);
+}
+
+void UserLocalStorageService::loadClients() {
+    _load(_clients, LocalStorageService::kClientsKey);
+}
+
+void UserLocalStorageService::saveCompany(const CompanyModel& company) {
+    _save(_companies, LocalStorageService::kCompaniesKey, company);
+}
+
+void UserLocalStorageService::saveClient(const CompanyModel& client) {
+    _save(_clients, LocalStorageService::kClientsKey, client);
+}
+
+void UserLocalStorageService::deleteCompany(const CompanyModel& company) {
+    _delete(_companies, LocalStorageService::kCompaniesKey, company);
+}
+
+void UserLocalStorageService::deleteClient(const CompanyModel& client) {
+    _delete(_clients, LocalStorageService::kClientsKey, client);
+}
+
+void UserLocalStorageService::_load(CompanyList& list, std::string_view key) {
+    list.clear();
+    const Json stored = _storage.getList(key);
+    if (stored.is_array()) {
+        for (std::size_t index = 0; index < stored.size(); ++index) {
+            try {
+                CompanyModel company = CompanyModel::fromJson(stored[index]);
+                const bool known = std::any_of(list.begin(), list.end(), [&](const auto& entry) {
+                    return entry.id == company.id;
+                });
+                if (!known) {
+                    list.push_back(std::move(company));
+                }
+            } catch (const std::exception& error) {
+                // Dropped from memory now and from the box at the next save of this list.
+                qCWarning(lcUserStorage).noquote()
+                    << "Skipped element" << index << "of" << qText(key) << "-" << error.what();
+            }
+        }
+    }
+    emit changed();
+}
+
+void UserLocalStorageService::_save(CompanyList& list, std::string_view key,
+                                    const CompanyModel& record) {
+    auto entry = std::find_if(list.begin(), list.end(),
+                              [&](const auto& candidate) { return candidate.id == record.id; });
+    if (entry != list.end()) {
+        entry->updateFromClone(record);
+    } else {
+        list.push_back(record);
+    }
+    _store(list, key);
+    emit changed();
+}
+
+void UserLocalStorageService::_delete(CompanyList& list, std::string_view key,
+                                      const CompanyModel& record) {
+    std::erase_if(list, [&](const auto& entry) { return entry.id == record.id; });
+    _store(list, key);
+    emit changed();
+}
+
+void UserLocalStorageService::_store(const CompanyList& list, std::string_view key) {
+    Json json = Json::array();
+    for (const auto& company : list) {
+        json.push_back(company.toJson());
+    }
+    try {
+        _storage.insertList(key, json);
+    } catch (const std::exception& error) {
+        // The list in memory is still right, and every save writes the whole list, so the next
+        // save of this key repairs the box. Nothing to show the user.
+        qCWarning(lcUserStorage).noquote() << "Storing" << qText(key) << "failed -" << error.what();
+    }
+}
+
+}  // namespace zelmor
