@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/storage/box_value.h"
@@ -83,6 +84,11 @@ public:
 
 private:
     struct Entry {
+        // A constructor, not an aggregate: try_emplace builds entries with parentheses, which
+        // clang 14 (the fuzz build) does not accept for aggregates.
+        Entry(BoxValue value_, std::uint64_t offset_, std::uint32_t length_)
+            : value(std::move(value_)), offset(offset_), length(length_) {}
+
         BoxValue value;
         std::uint64_t offset;
         std::uint32_t length;
