@@ -108,6 +108,22 @@ std::uint32_t littleEndianU32(std::span<const std::uint8_t> bytes) {
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
+// An upper bound of the number of keys in a file, from its length fields alone, so that the
+// table is sized once at open instead of growing through a dozen rehashes.
+std::size_t frameCountBound(std::span<const std::uint8_t> bytes) {
+    std::size_t count = 0;
+    std::size_t position = 0;
+    while (bytes.size() - position >= 4) {
+        const std::uint32_t length = littleEndianU32(bytes.subspan(position, 4));
+        if (length < BoxFormat::kMinFrameLength || length > bytes.size() - position) {
+            break;
+        }
+        ++count;
+        position += length;
+    }
+    return count;
+}
+
 // Boxes this process has open, by box file path. A second Box on the same file would keep its
 // own write position and overwrite the first one's frames.
 std::mutex gOpenMutex;
@@ -264,6 +280,7 @@ void Box::load() {
     }
     bytes.resize(static_cast<std::size_t>(read));
 
+    _entries.reserve(frameCountBound(bytes));
     BoxFrameReader reader(bytes);
     BoxFrame frame;
     try {
@@ -313,49 +330,52 @@ std::vector<BoxKey> Box::keys() const {
     return keys;
 }
 
-void Box::put(const BoxKey& key, BoxValue value) {
-    write(key, &value);
-}
+// Both writes apply their change to the table first, as a reader sees it, and undo it when the
+// file refuses the frame.
 
-void Box::remove(const BoxKey& key) {
-    if (_entries.contains(key)) {
-        write(key, nullptr);
-    }
-}
-
-void Box::write(const BoxKey& key, BoxValue* value) {
-    encodeBoxFrame(key, value, _frame);
+void Box::put(BoxKey key, BoxValue value) {
+    encodeBoxFrame(key, &value, _frame);
     const auto length = static_cast<std::uint32_t>(_frame.size());
-
-    // Applied to the table first, as a reader would see it; undone below if the file refuses
-    // the frame.
     const std::size_t obsoleteBefore = _obsolete;
     std::optional<Entry> previous;
-    bool inserted = false;
-    if (value != nullptr) {
-        auto [it, added] = _entries.try_emplace(key, std::move(*value), _writePosition, length);
-        inserted = added;
-        if (!added) {
-            previous.emplace(std::move(it->second));
-            it->second = Entry{std::move(*value), _writePosition, length};
-            ++_obsolete;
-        }
-    } else {
-        auto it = _entries.find(key);
+    // The key and value are moved into the table only when the key is new.
+    auto [it, inserted] =
+        _entries.try_emplace(std::move(key), std::move(value), _writePosition, length);
+    if (!inserted) {
         previous.emplace(std::move(it->second));
-        _entries.erase(it);
+        it->second = Entry{std::move(value), _writePosition, length};
         ++_obsolete;
     }
-
     try {
         append(_frame);
     } catch (...) {
         if (inserted) {
-            _entries.erase(key);
+            _entries.erase(it);
         } else {
-            _entries.insert_or_assign(key, std::move(*previous));
+            it->second = std::move(*previous);
         }
         _obsolete = obsoleteBefore;
+        throw;
+    }
+    _writePosition += length;
+    compactIfDue();
+}
+
+void Box::remove(const BoxKey& key) {
+    const auto it = _entries.find(key);
+    if (it == _entries.end()) {
+        return;
+    }
+    encodeBoxFrame(key, nullptr, _frame);
+    const auto length = static_cast<std::uint32_t>(_frame.size());
+    Entry previous = std::move(it->second);
+    _entries.erase(it);
+    ++_obsolete;
+    try {
+        append(_frame);
+    } catch (...) {
+        _entries.try_emplace(key, std::move(previous));
+        --_obsolete;
         throw;
     }
     _writePosition += length;
@@ -446,10 +466,12 @@ void Box::compact() {
             }
         }
         flush();
-        // The new file must be complete on disk before its name replaces a complete old file.
+        // The new file must be complete on disk before its name replaces a complete old file;
+        // otherwise a power cut soon after could leave the box file empty on file systems that
+        // do not order the two themselves.
         int syncResult;
         do {
-            syncResult = ::fsync(out);
+            syncResult = ::fdatasync(out);
         } while (syncResult != 0 && errno == EINTR);
         if (syncResult != 0) {
             throwStorage("flush", _compactionPath, errno);
@@ -469,12 +491,9 @@ void Box::compact() {
     }
 
     // The rename is done: the descriptor of the compaction file is now the box file's, so no
-    // reopening can fail here. Making the rename itself durable is best effort.
-    const int folder = openRetrying(_directory, O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    // reopening can fail here. The folder is not synced: should a power cut undo the rename, the
+    // old box file is back whole and the compaction file is dropped at the next open, and what
+    // was appended since is lost as any frame not yet on disk would be.
     closeQuietly(_fd);
     _fd = out;
     std::uint64_t offset = 0;

@@ -25,7 +25,7 @@ namespace zelmor {
 // Flushing: each frame is handed to the kernel with its own write() and not fsync'ed. Once put()
 // returns, the frame survives a crash or kill of the program; a power cut can lose the last
 // frames, and the partial frame it may leave is cut off at the next open. Compaction, which
-// replaces the whole file, does fsync the new file before it takes the old one's place.
+// replaces the whole file, does flush the new file to disk before it takes the old one's place.
 //
 // While a box is open, "<name>.lock" carries an exclusive lock, so a second running copy of the
 // program cannot open it.
@@ -73,7 +73,7 @@ public:
     // Sets `key` to `value`. An ArgumentError (a key or value that cannot be stored, see
     // encodeBoxFrame) changes nothing. A StorageError means the frame could not be appended: the
     // box and its file are then as they were before the call.
-    void put(const BoxKey& key, BoxValue value);
+    void put(BoxKey key, BoxValue value);
     // Removes `key` with a deletion frame; a key the box does not hold writes nothing.
     void remove(const BoxKey& key);
 
@@ -101,7 +101,6 @@ private:
     void recoverCompaction();
     void openFile();
     void load();
-    void write(const BoxKey& key, BoxValue* value);
     void append(std::span<const std::uint8_t> frame);
     void compactIfDue();
     void compact();
@@ -116,7 +115,7 @@ private:
     int _fd = -1;
     std::uint64_t _writePosition = 0;
     std::size_t _obsolete = 0;
-    std::unordered_map<BoxKey, Entry> _entries;
+    std::unordered_map<BoxKey, Entry, BoxKeyHash> _entries;
     std::vector<std::uint8_t> _frame;  // reused for every write
 };
 

@@ -18,7 +18,7 @@ BoxFileDump BoxFileDump::fromBytes(std::span<const std::uint8_t> file) {
         std::uint64_t offset;
         BoxValue value;
     };
-    std::unordered_map<BoxKey, Latest> live;
+    std::unordered_map<BoxKey, Latest, BoxKeyHash> live;
     BoxFileDump dump;
     BoxFrameReader reader(file);
     BoxFrame frame;

@@ -2,9 +2,18 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace zelmor {
+
+std::size_t BoxKeyHash::operator()(const BoxKey& key) const {
+    if (const auto* number = std::get_if<std::uint32_t>(&key)) {
+        return std::hash<std::uint32_t>{}(*number);
+    }
+    // Offset so that the integer key 5 and the text key "5" rarely share a bucket.
+    return std::hash<std::string>{}(std::get<std::string>(key)) ^ 0x9E3779B97F4A7C15ULL;
+}
 
 std::string_view boxValueKindName(BoxValue::Kind kind) {
     switch (kind) {

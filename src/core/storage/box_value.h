@@ -20,6 +20,13 @@ namespace zelmor {
 
 using BoxKey = std::variant<std::uint32_t, std::string>;
 
+// Hash of a key for the in-memory tables. Deliberately not noexcept: that makes the standard
+// unordered containers keep each entry's hash, so a lookup or rehash in a table of many text keys
+// does not hash every text it passes again.
+struct BoxKeyHash {
+    std::size_t operator()(const BoxKey& key) const;
+};
+
 class BoxValue;
 using BoxList = std::vector<BoxValue>;
 // Entries in their stored order. The file format lets a map key be a value of any kind, so this
