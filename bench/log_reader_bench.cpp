@@ -22,6 +22,7 @@
 #include "core/adapters/test_file_adapter.h"
 #include "domain/helpers/local_time_zone.h"
 #include "domain/models/test_megohmmeter_model.h"
+#include "ratio_reporter.h"
 #include "support/test_log_builder.h"
 
 namespace {
@@ -232,41 +233,6 @@ void BM_MegohmmeterProcessScale(benchmark::State& state) {
 }
 BENCHMARK(BM_MegohmmeterProcessScale)->Arg(3600)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-// Keeps the times of every run so that main can print the ratios to the floors. Both wall and
-// CPU time are given: on a busy machine the wall time also counts waiting for a processor.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const auto iterations = static_cast<double>(run.iterations);
-                _times[run.benchmark_name()] = {run.real_accumulated_time / iterations,
-                                                run.cpu_accumulated_time / iterations};
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio(const std::string& name, const std::string& floor) const {
-        const auto a = _times.find(name);
-        const auto b = _times.find(floor);
-        if (a == _times.end() || b == _times.end() || b->second.wall <= 0 || b->second.cpu <= 0) {
-            return;
-        }
-        std::printf(
-            "%-36s / %-30s wall %9.3f / %9.3f ms = %6.2fx   cpu %9.3f / %9.3f ms = %6.2fx\n",
-            name.c_str(), floor.c_str(), a->second.wall * 1e3, b->second.wall * 1e3,
-            a->second.wall / b->second.wall, a->second.cpu * 1e3, b->second.cpu * 1e3,
-            a->second.cpu / b->second.cpu);
-    }
-
-private:
-    struct Times {
-        double wall = 0;
-        double cpu = 0;
-    };
-    std::map<std::string, Times> _times;
-};
 
 }  // namespace
 
@@ -277,7 +243,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    zelmor::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios to the floors:\n");
     reporter.printRatio("BM_ReadHeads", "BM_ReadHeadsFloor");
