@@ -23,6 +23,7 @@
 
 #include "core/storage/box.h"
 #include "core/storage/box_frame.h"
+#include "floors.h"
 #include "ratio_reporter.h"
 #include "support/box_file_builder.h"
 
@@ -160,17 +161,7 @@ void BM_OpenFloor(benchmark::State& state) {
     const fs::path path = bigBox();
     const auto size = static_cast<std::size_t>(fs::file_size(path));
     for (auto _ : state) {
-        std::vector<std::uint8_t> bytes(size);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::read(fd, bytes.data() + done, size - done);
-            if (n <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
+        auto bytes = zelmor::bench::readWholeFile(path.c_str(), size);
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kFrames));

@@ -22,6 +22,7 @@
 #include "core/adapters/test_file_adapter.h"
 #include "domain/helpers/local_time_zone.h"
 #include "domain/models/test_megohmmeter_model.h"
+#include "floors.h"
 #include "ratio_reporter.h"
 #include "support/test_log_builder.h"
 
@@ -192,17 +193,7 @@ void BM_ReadWholeFileFloor(benchmark::State& state) {
     const std::string path = megohmmeterFile(static_cast<std::size_t>(state.range(0)));
     const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
     for (auto _ : state) {
-        std::vector<std::uint8_t> bytes(size);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::read(fd, bytes.data() + done, size - done);
-            if (n <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
+        auto bytes = zelmor::bench::readWholeFile(path.c_str(), size);
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
