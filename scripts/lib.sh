@@ -28,7 +28,12 @@ zelmor_require_packages() {
 
 ZELMOR_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libicu-dev nlohmann-json3-dev zlib1g-dev
+    qt6-base-dev libicu-dev nlohmann-json3-dev zlib1g-dev libxlsxwriter-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     locales tzdata
+)
+
+# Independent readers that the tests check written files with.
+ZELMOR_TEST_PACKAGES=(
+    python3 python3-openpyxl
 )
