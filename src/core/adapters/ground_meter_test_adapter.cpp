@@ -1,8 +1,11 @@
 #include "core/adapters/ground_meter_test_adapter.h"
 
 #include "core/adapters/test_log_layout.h"
+#include "core/adapters/test_sheet_export.h"
 #include "core/helpers/byte_reader.h"
 #include "domain/enums/unit_scale_enum.h"
+#include "domain/format/date_time_extension.h"
+#include "export/xlsx_sheet_writer.h"
 
 namespace zelmor {
 
@@ -41,6 +44,33 @@ TestGroundMeterModel& GroundMeterTestAdapter::processTestData(std::span<const st
     test.resistivity = kilo(152);
     test.hasLoadComplete = true;
     return test;
+}
+
+namespace {
+
+using Test = TestGroundMeterModel;
+
+constexpr XlsxLayout<Test, 11> kSheetLayout{{
+    {"Ensaio", [](XlsxRow& row, const Test& t) { row.text(t.name); }},
+    {"Hora e data",
+     [](XlsxRow& row, const Test& t) { row.text(DateTimeExtension::getDateTime(t.createdAt)); }},
+    {"Medição", [](XlsxRow& row, const Test& t) { row.text(enumDisplay(t.type)); }},
+    {"Rmédia (kΩ)", [](XlsxRow& row, const Test& t) { row.text(t.getRResultForTestType()); }},
+    {"Distância (m)",
+     [](XlsxRow& row, const Test& t) { row.number(static_cast<double>(t.distance)); }},
+    {"Frequência (hz)", [](XlsxRow& row, const Test& t) { row.text(enumDisplay(t.frequency)); }},
+    {"270hz (kΩ)", [](XlsxRow& row, const Test& t) { row.number(t.resistance270Hz); }},
+    {"570hz (kΩ)", [](XlsxRow& row, const Test& t) { row.number(t.resistance570Hz); }},
+    {"870hz (kΩ)", [](XlsxRow& row, const Test& t) { row.number(t.resistance870Hz); }},
+    {"1170hz (kΩ)", [](XlsxRow& row, const Test& t) { row.number(t.resistance1170Hz); }},
+    {"1470hz (kΩ)", [](XlsxRow& row, const Test& t) { row.number(t.resistance1470Hz); }},
+}};
+
+}  // namespace
+
+void GroundMeterTestAdapter::exportToXls(const std::vector<TestPtr>& tests,
+                                         XlsxSheetWriter& sheet) {
+    writeTestSheet<Test>(tests, sheet, kSheetLayout);
 }
 
 }  // namespace zelmor

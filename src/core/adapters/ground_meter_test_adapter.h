@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "domain/models/test_ground_meter_model.h"
 
 namespace zelmor {
+
+class XlsxSheetWriter;
 
 // The ground meter section of a test log: a 32-byte info header with the frequency and electrode
 // distance, then seven results at fixed file offsets 128–155, logged in ohms.
@@ -18,6 +21,9 @@ public:
     // Fails without touching the record when the file ends before the last result.
     static TestGroundMeterModel& processTestData(std::span<const std::uint8_t> file,
                                                  TestGroundMeterModel& test);
+
+    // The sheet of an export: one row per test.
+    static void exportToXls(const std::vector<TestPtr>& tests, XlsxSheetWriter& sheet);
 };
 
 }  // namespace zelmor

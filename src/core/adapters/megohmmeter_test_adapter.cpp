@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "core/adapters/test_log_layout.h"
+#include "core/adapters/test_sheet_export.h"
 #include "core/helpers/byte_reader.h"
+#include "domain/helpers/date_time_helper.h"
+#include "export/xlsx_sheet_writer.h"
 
 namespace zelmor {
 
@@ -77,6 +80,70 @@ void MegohmmeterTestAdapter::processTestRawEntries(std::span<const std::uint8_t>
     // share the previous list.
     test.data = std::move(data);
     test.processScale();
+}
+
+namespace {
+
+// A row of the sheet: one sample of a test.
+struct SampleRow {
+    const TestMegohmmeterModel& test;
+    std::size_t index;
+
+    std::int64_t time() const { return (*test.data)[index].time; }
+};
+
+// The final indices repeat on every sample row of their test.
+constexpr XlsxLayout<SampleRow, 14> kSheetLayout{{
+    {"Ensaio", [](XlsxRow& row, const SampleRow& s) { row.text(s.test.name); }},
+    {"Index",
+     [](XlsxRow& row, const SampleRow& s) { row.number(static_cast<double>(s.index + 1)); }},
+    {"Tempo", [](XlsxRow& row,
+                 const SampleRow& s) { row.text(DateTimeHelper::getStringHourFromInt(s.time())); }},
+    {"Tensão (kV)",
+     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.voltageValues[s.index]); }},
+    {"Resistência (kΩ)",
+     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.resistanceValues[s.index]); }},
+    {"Corrente (mA)",
+     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.currentValues[s.index]); }},
+    {"Índice de polarização (P.I)",
+     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.polarizationIndex); }},
+    {"Índice de absorção dialética (D.A.I)",
+     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.dielectricAbsorptionRatio); }},
+    {"Dieletric Discharge (D.D)",
+     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.dielectricDischarge); }},
+    {"Capacitância", [](XlsxRow& row, const SampleRow& s) { row.number(s.test.capacitance); }},
+    {"RK20-O",
+     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.insulationResistance20O); }},
+    {"RK20-S",
+     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.insulationResistance20S); }},
+    {"RK40-O",
+     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.insulationResistance40O); }},
+    {"RK40-S",
+     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.insulationResistance40S); }},
+}};
+
+// The sheet takes the scaled values as they are; scaling them again here would repeat work the
+// reader has done and could hide a record that was never scaled.
+void requireScaled(const TestMegohmmeterModel& test) {
+    const std::size_t samples = test.data->size();
+    if (test.voltageValues.size() != samples || test.resistanceValues.size() != samples ||
+        test.currentValues.size() != samples) {
+        throw StateError("the samples of test " + test.name +
+                         " are not scaled for display (processScale has not run)");
+    }
+}
+
+}  // namespace
+
+void MegohmmeterTestAdapter::exportToXls(const std::vector<TestPtr>& tests,
+                                         XlsxSheetWriter& sheet) {
+    writeTestSheet<TestMegohmmeterModel>(tests, sheet, kSheetLayout,
+                                         [](const TestMegohmmeterModel& test, const auto& addRow) {
+                                             requireScaled(test);
+                                             for (std::size_t i = 0; i < test.data->size(); ++i) {
+                                                 addRow(SampleRow{test, i});
+                                             }
+                                         });
 }
 
 }  // namespace zelmor

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "domain/models/test_megohmmeter_model.h"
 
 namespace zelmor {
+
+class XlsxSheetWriter;
 
 // The megohmmeter section of a test log: an 80-byte info header with the run's settings and
 // final indices, then 14-byte samples to the end of the file.
@@ -24,6 +27,10 @@ public:
     // entry is ignored) and rebuilds the display lists.
     static void processTestRawEntries(std::span<const std::uint8_t> bytes,
                                       TestMegohmmeterModel& test);
+
+    // The sheet of an export: one row per sample, tests in list order. The tests' display
+    // lists must be in step with their samples (processScale has run, as the log reader does).
+    static void exportToXls(const std::vector<TestPtr>& tests, XlsxSheetWriter& sheet);
 };
 
 }  // namespace zelmor

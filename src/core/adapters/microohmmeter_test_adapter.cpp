@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "core/adapters/test_log_layout.h"
+#include "core/adapters/test_sheet_export.h"
 #include "core/helpers/byte_reader.h"
 #include "domain/enums/unit_scale_enum.h"
+#include "domain/helpers/date_time_helper.h"
+#include "export/xlsx_sheet_writer.h"
 
 namespace zelmor {
 
@@ -88,6 +91,42 @@ void MicroohmmeterTestAdapter::processTestRawEntries(std::span<const std::uint8_
     }
     test.data = std::move(data);
     test.processScale();
+}
+
+namespace {
+
+// A row of the sheet: one sample of a test.
+struct SampleRow {
+    const TestMicroohmmeterModel& test;
+    std::size_t index;
+
+    const TestMicroohmmeterDataModel& sample() const { return (*test.data)[index]; }
+};
+
+// Resistance and current in ohms and amperes as logged, whatever scale the screens show.
+constexpr XlsxLayout<SampleRow, 5> kSheetLayout{{
+    {"Ensaio", [](XlsxRow& row, const SampleRow& s) { row.text(s.test.name); }},
+    {"Index",
+     [](XlsxRow& row, const SampleRow& s) { row.number(static_cast<double>(s.index + 1)); }},
+    {"Tempo",
+     [](XlsxRow& row, const SampleRow& s) {
+         row.text(DateTimeHelper::getStringHourFromInt(s.sample().time));
+     }},
+    {"Resistência (Ω)",
+     [](XlsxRow& row, const SampleRow& s) { row.number(s.sample().resistance); }},
+    {"Corrente (A)", [](XlsxRow& row, const SampleRow& s) { row.number(s.sample().current); }},
+}};
+
+}  // namespace
+
+void MicroohmmeterTestAdapter::exportToXls(const std::vector<TestPtr>& tests,
+                                           XlsxSheetWriter& sheet) {
+    writeTestSheet<TestMicroohmmeterModel>(
+        tests, sheet, kSheetLayout, [](const TestMicroohmmeterModel& test, const auto& addRow) {
+            for (std::size_t i = 0; i < test.data->size(); ++i) {
+                addRow(SampleRow{test, i});
+            }
+        });
 }
 
 }  // namespace zelmor

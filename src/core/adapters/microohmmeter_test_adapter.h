@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "domain/models/test_microohmmeter_model.h"
 
 namespace zelmor {
+
+class XlsxSheetWriter;
 
 // The microohmmeter section of a test log: a 32-byte info header with the run's settings, then
 // 12-byte samples to the end of the file.
@@ -26,6 +29,9 @@ public:
 
     // Bytes 0 → micro, 1 → milli, 2 → one; the instrument uses any other value for kilo.
     static UnitScaleEnum resistanceScaleFromByte(std::uint8_t byte);
+
+    // The sheet of an export: one row per sample with its unscaled resistance and current.
+    static void exportToXls(const std::vector<TestPtr>& tests, XlsxSheetWriter& sheet);
 };
 
 }  // namespace zelmor

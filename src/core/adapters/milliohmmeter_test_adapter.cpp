@@ -1,8 +1,10 @@
 #include "core/adapters/milliohmmeter_test_adapter.h"
 
 #include "core/adapters/test_log_layout.h"
+#include "core/adapters/test_sheet_export.h"
 #include "core/helpers/byte_reader.h"
 #include "domain/enums/unit_scale_enum.h"
+#include "export/xlsx_sheet_writer.h"
 
 namespace zelmor {
 
@@ -25,6 +27,22 @@ TestMilliohmmeterModel& MilliohmmeterTestAdapter::processTestData(
     test.current = results.f32(132);
     test.hasLoadComplete = true;
     return test;
+}
+
+namespace {
+
+constexpr XlsxLayout<TestMilliohmmeterModel, 3> kSheetLayout{{
+    {"Ensaio", [](XlsxRow& row, const TestMilliohmmeterModel& t) { row.text(t.name); }},
+    {"Resistência (Ω)",
+     [](XlsxRow& row, const TestMilliohmmeterModel& t) { row.number(t.resistance); }},
+    {"Corrente (A)", [](XlsxRow& row, const TestMilliohmmeterModel& t) { row.number(t.current); }},
+}};
+
+}  // namespace
+
+void MilliohmmeterTestAdapter::exportToXls(const std::vector<TestPtr>& tests,
+                                           XlsxSheetWriter& sheet) {
+    writeTestSheet<TestMilliohmmeterModel>(tests, sheet, kSheetLayout);
 }
 
 }  // namespace zelmor

@@ -18,7 +18,10 @@
 #include "core/adapters/ttr_test_adapter.h"
 #include "core/helpers/byte_reader.h"
 #include "core/helpers/kovu_protocol_helper.h"
+#include "domain/format/date_time_extension.h"
+#include "domain/format/formatting_locale.h"
 #include "domain/helpers/date_time_helper.h"
+#include "export/xlsx_sheet_writer.h"
 
 namespace zelmor {
 
@@ -26,8 +29,8 @@ using namespace TestLogLayout;
 
 namespace {
 
-// What differs between instrument kinds, in one place: the size of the info header and the
-// functions that decode the kind's sections.
+// What differs between instrument kinds, in one place: the size of the info header, the
+// functions that decode the kind's sections and the one that writes the kind's export sheet.
 struct TestKindEntry {
     DeviceTypeEnum type;
     std::size_t infoHeaderSize;
@@ -36,6 +39,7 @@ struct TestKindEntry {
     // Hands the display lists of a freshly loaded copy to the record it was copied into;
     // updateFromClone leaves them behind on purpose (they are rebuilt, not merged).
     void (*adoptDisplayLists)(TestModel& target, TestModel& loaded);
+    void (*exportToXls)(const std::vector<TestPtr>& tests, XlsxSheetWriter& sheet);
 };
 
 template <typename Adapter, typename Record>
@@ -74,18 +78,22 @@ void adoptMicroohmmeterLists(TestModel& targetTest, TestModel& loadedTest) {
 constexpr std::array<TestKindEntry, 5> kTestKinds{{
     {DeviceTypeEnum::milliohmmeter, kInfoHeaderSize,
      infoHeaderOf<MilliohmmeterTestAdapter, TestMilliohmmeterModel>,
-     testDataOf<MilliohmmeterTestAdapter, TestMilliohmmeterModel>, noDisplayLists},
+     testDataOf<MilliohmmeterTestAdapter, TestMilliohmmeterModel>, noDisplayLists,
+     MilliohmmeterTestAdapter::exportToXls},
     {DeviceTypeEnum::microohmmeter, kInfoHeaderSize,
      infoHeaderOf<MicroohmmeterTestAdapter, TestMicroohmmeterModel>,
-     testDataOf<MicroohmmeterTestAdapter, TestMicroohmmeterModel>, adoptMicroohmmeterLists},
+     testDataOf<MicroohmmeterTestAdapter, TestMicroohmmeterModel>, adoptMicroohmmeterLists,
+     MicroohmmeterTestAdapter::exportToXls},
     {DeviceTypeEnum::ttr, kInfoHeaderSize, infoHeaderOf<TtrTestAdapter, TestTtrModel>,
-     testDataOf<TtrTestAdapter, TestTtrModel>, noDisplayLists},
+     testDataOf<TtrTestAdapter, TestTtrModel>, noDisplayLists, TtrTestAdapter::exportToXls},
     {DeviceTypeEnum::megohmmeter, kMegohmmeterInfoHeaderSize,
      infoHeaderOf<MegohmmeterTestAdapter, TestMegohmmeterModel>,
-     testDataOf<MegohmmeterTestAdapter, TestMegohmmeterModel>, adoptMegohmmeterLists},
+     testDataOf<MegohmmeterTestAdapter, TestMegohmmeterModel>, adoptMegohmmeterLists,
+     MegohmmeterTestAdapter::exportToXls},
     {DeviceTypeEnum::groundMeter, kInfoHeaderSize,
      infoHeaderOf<GroundMeterTestAdapter, TestGroundMeterModel>,
-     testDataOf<GroundMeterTestAdapter, TestGroundMeterModel>, noDisplayLists},
+     testDataOf<GroundMeterTestAdapter, TestGroundMeterModel>, noDisplayLists,
+     GroundMeterTestAdapter::exportToXls},
 }};
 
 constexpr bool kindsInDeclarationOrder() {
@@ -278,6 +286,45 @@ TestPtr TestFileAdapter::loadFromBytes(Bytes file) {
 TestPtr TestFileAdapter::loadFromFile(const std::filesystem::path& path) {
     const std::vector<std::uint8_t> file = InputFile(path).readAll();
     return loadFromBytes(file);
+}
+
+std::filesystem::path TestFileAdapter::exportToXls(const std::filesystem::path& folder,
+                                                   const std::vector<TestPtr>& tests,
+                                                   const QDateTime& now) {
+    if (tests.empty()) {
+        throw ArgumentError("there are no tests to export");
+    }
+    if (folder.empty()) {
+        throw ArgumentError("no folder was given for the export");
+    }
+    if (!now.isValid()) {
+        throw ArgumentError("the export time is not a valid date and time");
+    }
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+        if (!tests[i]) {
+            throw ArgumentError("test " + std::to_string(i + 1) + " of the export is missing");
+        }
+    }
+    // The record's kind picks the sheet: it always matches its device's type in the records the
+    // reader makes, and it is what the sheet's columns read.
+    const DeviceTypeEnum kind = tests.front()->kind();
+    for (std::size_t i = 1; i < tests.size(); ++i) {
+        if (tests[i]->kind() != kind) {
+            throw ArgumentError("one sheet takes tests of one instrument kind: test 1 (" +
+                                tests.front()->name + ") is a " + std::string(enumName(kind)) +
+                                " test, test " + std::to_string(i + 1) + " (" + tests[i]->name +
+                                ") a " + std::string(enumName(tests[i]->kind())) + " test");
+        }
+    }
+
+    const std::filesystem::path path =
+        folder / ("export_" + DateTimeExtension::getDateIdentifier(now) + ".xlsx");
+    // The sheet is read by people of any language; it is always written in en_US.
+    const FormattingLocale::Scope locale(FormattingLocaleId::enUS);
+    XlsxSheetWriter sheet(path);
+    kindEntry(kind).exportToXls(tests, sheet);
+    sheet.finish();
+    return path;
 }
 
 }  // namespace zelmor

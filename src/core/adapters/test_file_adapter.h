@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <vector>
+
+#include <QDateTime>
 
 #include "domain/models/test_model.h"
 #include "kovu_exception/kovu_errors.h"
@@ -55,6 +58,17 @@ public:
     // Head and measurement data of a whole log in one go.
     static TestPtr loadFromBytes(Bytes file);
     static TestPtr loadFromFile(const std::filesystem::path& path);
+
+    // Writes the tests, all of one instrument kind and in list order, as a workbook of one sheet
+    // in `folder`, named "export_", the date identifier of `now` (ddMMyyHHmmss) and ".xlsx"; a
+    // file of that name is replaced. Returns the workbook's path. Dates and numbers are written
+    // in en_US whatever the user's language. An empty list, a missing test, tests of different
+    // kinds or an invalid `now` are an ArgumentError; a folder that is missing or cannot take
+    // the file a FileSystemError, and then no file is left behind. Touches no shared state, so
+    // any thread may call it.
+    static std::filesystem::path exportToXls(const std::filesystem::path& folder,
+                                             const std::vector<TestPtr>& tests,
+                                             const QDateTime& now);
 };
 
 }  // namespace zelmor

@@ -1,8 +1,11 @@
 #include "core/adapters/ttr_test_adapter.h"
 
 #include "core/adapters/test_log_layout.h"
+#include "core/adapters/test_sheet_export.h"
 #include "core/helpers/byte_reader.h"
 #include "domain/enums/unit_scale_enum.h"
+#include "domain/format/number_extension.h"
+#include "export/xlsx_sheet_writer.h"
 
 namespace zelmor {
 
@@ -43,6 +46,46 @@ TestTtrModel& TtrTestAdapter::processTestData(std::span<const std::uint8_t> file
     test.isContinuityOk = results.flag(156);
     test.hasLoadComplete = true;
     return test;
+}
+
+namespace {
+
+// A record without settings reads as the default settings, as its screen shows it.
+const TestTtrSettingsModel& settingsOf(const TestTtrModel& test) {
+    static const TestTtrSettingsModel defaults;
+    return test.settings ? *test.settings : defaults;
+}
+
+constexpr XlsxLayout<TestTtrModel, 12> kSheetLayout{{
+    {"Ensaio", [](XlsxRow& row, const TestTtrModel& t) { row.text(t.name); }},
+    {"Modo de teste",
+     [](XlsxRow& row, const TestTtrModel& t) { row.text(enumDisplay(settingsOf(t).testMode)); }},
+    {"Filtro",
+     [](XlsxRow& row, const TestTtrModel& t) { row.text(enumDisplay(settingsOf(t).filter)); }},
+    {"Transformador",
+     [](XlsxRow& row, const TestTtrModel& t) {
+         row.text(enumDisplay(settingsOf(t).transformerType));
+     }},
+    {"Dados da placa",
+     [](XlsxRow& row, const TestTtrModel& t) { row.text(t.getBoardDataTitle()); }},
+    {"Corrente (mA)", [](XlsxRow& row, const TestTtrModel& t) { row.number(t.currentApplied); }},
+    {"Relação de espiras A", [](XlsxRow& row, const TestTtrModel& t) { row.text(t.getRatioA()); }},
+    {"Relação de espiras B", [](XlsxRow& row, const TestTtrModel& t) { row.text(t.getRatioB()); }},
+    {"Relação de espiras C", [](XlsxRow& row, const TestTtrModel& t) { row.text(t.getRatioC()); }},
+    {"Desvio percentual A",
+     [](XlsxRow& row, const TestTtrModel& t) {
+         row.text(NumberExtension::getUnitPercentTwoDecimal(t.deviationPhaseA));
+     }},
+    {"Desvio percentual B",
+     [](XlsxRow& row, const TestTtrModel& t) { row.text(t.getDeviationB()); }},
+    {"Desvio percentual C",
+     [](XlsxRow& row, const TestTtrModel& t) { row.text(t.getDeviationC()); }},
+}};
+
+}  // namespace
+
+void TtrTestAdapter::exportToXls(const std::vector<TestPtr>& tests, XlsxSheetWriter& sheet) {
+    writeTestSheet<TestTtrModel>(tests, sheet, kSheetLayout);
 }
 
 }  // namespace zelmor
