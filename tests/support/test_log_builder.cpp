@@ -186,6 +186,7 @@ TestLogBuilder& TestLogBuilder::truncate(std::size_t size) {
 }
 
 void TestLogBuilder::writeTo(const std::filesystem::path& path) const {
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(_bytes.data()),
               static_cast<std::streamsize>(_bytes.size()));

@@ -96,7 +96,7 @@ public:
     std::size_t size() const { return _bytes.size(); }
     const std::vector<std::uint8_t>& bytes() const { return _bytes; }
     std::vector<std::uint8_t> build() const { return _bytes; }
-    // Writes the log to `path`, replacing any file there; throws std::runtime_error on failure.
+    // Writes the log to `path` (creating its folders), replacing any file there; throws std::runtime_error on failure.
     void writeTo(const std::filesystem::path& path) const;
 
 private:

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -11,5 +12,8 @@ int main(int argc, char** argv) {
     }
     tzset();
     ::testing::InitGoogleTest(&argc, argv);
+    // Services deliver replies and notifications through the event loop; tests spin it with
+    // QTest-style waits where they need it.
+    QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

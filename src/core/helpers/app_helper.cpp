@@ -1,0 +1,64 @@
+#include "core/helpers/app_helper.h"
+
+#include <QLoggingCategory>
+
+#include "core/state/app_wrap_cubit.h"
+
+namespace zelmor {
+
+Q_LOGGING_CATEGORY(lcApp, "zelmor.app")
+
+void AppHelper::init(double screenWidth, double screenHeight) {
+    processScreenSize(screenWidth, screenHeight);
+    handleFlavor();
+}
+
+void AppHelper::processScreenSize(double width, double height) {
+    _screenWidth = width;
+    _screenHeight = height;
+    _scaleFactor = width / 360.0;
+    qCDebug(lcApp).noquote() << "Screen Width " << _screenWidth;
+    qCDebug(lcApp).noquote() << "Screen Height " << _screenHeight;
+    qCDebug(lcApp).noquote() << "Screen Scale Factor " << _scaleFactor;
+}
+
+void AppHelper::handleFlavor() {
+    displayAlertInfo("Versão de testes");
+    _flavor = AppFlavorEnum::dev;
+}
+
+std::string AppHelper::applicationTitle() {
+    return isProduction() ? "ZELMOR" : "ZELMOR Development";
+}
+
+std::string AppHelper::versionMark() { return isProduction() ? "" : "(Versão Desenvolvimento)"; }
+
+namespace {
+void alertWith(ResponseStatusEnum status, const std::string& message) {
+    NotificationController::alert(
+        ResponseStatusModel{status, message, KovuExceptionCodesEnum::exceptionDefault});
+}
+}  // namespace
+
+void AppHelper::displayAlertError(const std::string& message) {
+    alertWith(ResponseStatusEnum::failed, message);
+}
+
+void AppHelper::displayAlertInfo(const std::string& message) {
+    alertWith(ResponseStatusEnum::info, message);
+}
+
+void AppHelper::displayAlertSuccess(const std::string& message) {
+    alertWith(ResponseStatusEnum::success, message);
+}
+
+void AppHelper::printWrapped(std::string_view text) {
+    // Pieces are cut by characters, never inside a UTF-8 sequence.
+    constexpr qsizetype kPiece = 800;
+    const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    for (qsizetype at = 0; at < all.size(); at += kPiece) {
+        qCDebug(lcApp).noquote() << all.mid(at, kPiece);
+    }
+}
+
+}  // namespace zelmor

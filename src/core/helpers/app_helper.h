@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zelmor {
+
+enum class AppFlavorEnum { dev, production };
+
+// Program-wide helpers: the flavour, the screen metrics and shorthand for notifications.
+class AppHelper {
+public:
+    // Start-up step: screen metrics of the first display, then the flavour.
+    static void init(double screenWidth, double screenHeight);
+
+    // Stores the width, the height and width / 360, and logs them.
+    static void processScreenSize(double width, double height);
+    // Shows "Versão de testes" and runs the program as dev.
+    static void handleFlavor();
+
+    static bool isProduction() { return _flavor == AppFlavorEnum::production; }
+    static AppFlavorEnum flavor() { return _flavor; }
+    // "ZELMOR" or "ZELMOR Development".
+    static std::string applicationTitle();
+    // The mark behind the web-address label: "" or "(Versão Desenvolvimento)".
+    static std::string versionMark();
+
+    static double screenWidth() { return _screenWidth; }
+    static double screenHeight() { return _screenHeight; }
+    static double scaleFactor() { return _scaleFactor; }
+
+    // Notifications with status failed, info or success, the given text and code
+    // exceptionDefault.
+    static void displayAlertError(const std::string& message);
+    static void displayAlertInfo(const std::string& message);
+    static void displayAlertSuccess(const std::string& message);
+
+    // Writes a long text to the diagnostic log in pieces of at most 800 characters.
+    static void printWrapped(std::string_view text);
+
+private:
+    static inline AppFlavorEnum _flavor = AppFlavorEnum::dev;
+    static inline double _screenWidth = 0;
+    static inline double _screenHeight = 0;
+    static inline double _scaleFactor = 0;
+};
+
+}  // namespace zelmor
