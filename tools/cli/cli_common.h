@@ -17,6 +17,7 @@ void printUsage();
 
 int runInspect(const std::vector<std::string>& args);
 int runShow(const std::vector<std::string>& args);
+int runExportXlsx(const std::vector<std::string>& args);
 int runBox(const std::vector<std::string>& args);
 
 }  // namespace zelmor::cli

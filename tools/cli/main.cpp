@@ -16,6 +16,7 @@ void printUsage() {
     std::cerr << "usage:\n"
                  "  zelmor-cli inspect [--head-only] FILE...\n"
                  "  zelmor-cli show [--locale pt_BR|en_US|es_ES] [--json] FILE...\n"
+                 "  zelmor-cli export-xlsx --out DIR FILE...\n"
                  "  zelmor-cli box dump FILE\n"
                  "  zelmor-cli box put FILE KEY TEXT\n";
 }
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
     }
     if (command == "show") {
         return runShow(args);
+    }
+    if (command == "export-xlsx") {
+        return runExportXlsx(args);
     }
     if (command == "box") {
         return runBox(args);
