@@ -77,6 +77,8 @@ public:
     // or one past its last row, is an ArgumentError. A number that is not finite (NaN or an
     // infinity) is written as an empty cell: the file format has no number for it, and an empty
     // cell is what every spreadsheet reads as "no value" without mistaking it for a text.
+    // Numbers keep 16 significant digits (libxlsxwriter's "%.16g"; spreadsheets show 15). An
+    // empty text is an empty cell too.
     void appendRow(const XlsxRow& row);
 
     // Rows written so far.
