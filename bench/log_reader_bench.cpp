@@ -2,6 +2,9 @@
 // calls that fetch the same bytes, and the ratio to it is printed at the end:
 //   - the heads of 10,000 logs of all kinds in one folder (what a tests-folder scan does) against
 //     open() + read() of the same header bytes of each file;
+//   - the same 10,000 logs scanned through the test file service, from the request to the
+//     publication of the whole list (listing, worker thread, replies merged on the caller's
+//     thread), against reading the heads directly;
 //   - whole megohmmeter logs of 3,600 and 1,000,000 samples, display scaling included, against
 //     reading the whole file.
 
@@ -16,10 +19,14 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QUuid>
 
 #include "core/adapters/test_file_adapter.h"
+#include "core/services/file_service.h"
+#include "core/services/test_file_service.h"
 #include "domain/helpers/local_time_zone.h"
 #include "domain/models/test_megohmmeter_model.h"
 #include "floors.h"
@@ -134,6 +141,32 @@ void BM_ReadHeads(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadHeads)->Unit(benchmark::kMillisecond);
 
+// A scan as the program runs it at start-up: one request per log to the worker thread, each reply
+// merged into the list on this thread, until the list holding every test has been published.
+void BM_ServiceScan(benchmark::State& state) {
+    const auto& paths = headFiles();
+    const std::filesystem::path folder = std::filesystem::path(paths.front()).parent_path();
+    FileService files(benchFolder() / "documents");
+    for (auto _ : state) {
+        TestFileService service(files, std::chrono::milliseconds(0));
+        std::size_t publishedSize = 0;
+        QObject::connect(&service, &TestFileService::streamTests,
+                         [&] { publishedSize = service.tests().size(); });
+        service.getAllFromFolder(folder, /*isFromDevice=*/false, /*isFromLocal=*/true);
+        QElapsedTimer guard;
+        guard.start();
+        while (service.isBusy() || publishedSize != paths.size()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            if (guard.elapsed() > 60'000) {
+                state.SkipWithError("the scan did not finish");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * paths.size()));
+}
+BENCHMARK(BM_ServiceScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Where the time of a head goes beyond the system calls: decoding the same heads from memory,
 // and the parts of that which are only the construction of a fresh record.
 void BM_DecodeHeadsFromMemory(benchmark::State& state) {
@@ -230,6 +263,7 @@ BENCHMARK(BM_MegohmmeterProcessScale)->Arg(3600)->Arg(1'000'000)->Unit(benchmark
 int main(int argc, char** argv) {
     // As the programs do at start-up.
     zelmor::LocalTimeZone::pinZoneFile();
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -239,6 +273,8 @@ int main(int argc, char** argv) {
     std::printf("\nRatios to the floors:\n");
     reporter.printRatio("BM_ReadHeads", "BM_ReadHeadsFloor");
     reporter.printRatio("BM_DecodeHeadsFromMemory", "BM_ReadHeadsFloor");
+    reporter.printRatio("BM_ServiceScan/real_time", "BM_ReadHeads");
+    reporter.printRatio("BM_ServiceScan/real_time", "BM_ReadHeadsFloor");
     reporter.printRatio("BM_LoadMegohmmeter/3600", "BM_ReadWholeFileFloor/3600");
     reporter.printRatio("BM_LoadMegohmmeter/1000000", "BM_ReadWholeFileFloor/1000000");
     reporter.printRatio("BM_MegohmmeterProcessScale/3600", "BM_LoadMegohmmeter/3600");

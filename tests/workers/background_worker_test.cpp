@@ -1,4 +1,5 @@
 #include <atomic>
+#include <new>
 #include <regex>
 #include <string>
 #include <vector>
@@ -110,6 +111,40 @@ TEST_F(BackgroundWorkerTest, UncaughtFailureLosesThatRequestAndTheReplacementSer
     EXPECT_EQ(replies, 0);
     EXPECT_EQ(statuses, std::vector<IsolateTaskStatusEnum>{IsolateTaskStatusEnum::success});
     EXPECT_EQ(uncaught.count(), 1);
+}
+
+TEST_F(BackgroundWorkerTest, BurstOfRequestsIsAnsweredOnceEachInOrder) {
+    constexpr int kRequests = 2000;
+    std::vector<int> answered;
+    for (int i = 0; i < kRequests; ++i) {
+        worker.post(
+            [i] {
+                IsolateTaskModel task(IsolateTaskTypeEnum::readTest, std::to_string(i));
+                task.setSuccess();
+                return task;
+            },
+            [&](IsolateTaskModel reply) { answered.push_back(std::stoi(reply.id)); });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.size() == kRequests; }, 10000));
+    QTest::qWait(50);
+    ASSERT_EQ(answered.size(), static_cast<std::size_t>(kRequests));
+    for (int i = 0; i < kRequests; ++i) EXPECT_EQ(answered[static_cast<std::size_t>(i)], i);
+    EXPECT_EQ(worker.pendingRequests(), 0);
+}
+
+TEST_F(BackgroundWorkerTest, RepliesFinishedBeforeAnUncaughtFailureStillArrive) {
+    QSignalSpy uncaught(&worker, &BackgroundWorker::uncaughtError);
+    int replies = 0;
+    for (int i = 0; i < 2; ++i) {
+        worker.post([] { return IsolateTaskModel(); }, [&](IsolateTaskModel) { ++replies; });
+    }
+    worker.post([]() -> IsolateTaskModel { throw std::bad_alloc(); },
+                [&](IsolateTaskModel) { ++replies; });
+    // Queued behind the failing request: lost with the worker.
+    worker.post([] { return IsolateTaskModel(); }, [&](IsolateTaskModel) { ++replies; });
+    ASSERT_TRUE(uncaught.wait(5000));
+    QTest::qWait(100);
+    EXPECT_EQ(replies, 2);
 }
 
 TEST_F(BackgroundWorkerTest, RestartDropsRequestsStillQueuedOnTheOldThread) {

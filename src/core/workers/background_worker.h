@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "core/workers/isolate_task_model.h"
@@ -57,6 +58,11 @@ private:
     struct Generation;
 
     void _stop(std::shared_ptr<Generation> generation, bool wait);
+    static void _drainRequests(QPointer<BackgroundWorker> owner,
+                               const std::shared_ptr<Generation>& generation, const QString& name);
+    static void _wakeOwner(const QPointer<BackgroundWorker>& owner,
+                           const std::shared_ptr<Generation>& generation, bool endOfBurst);
+    void _deliverReplies(const std::shared_ptr<Generation>& generation);
 
     QString _name;
     std::shared_ptr<Generation> _generation;
