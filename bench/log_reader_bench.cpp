@@ -21,7 +21,8 @@
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QUuid>
 
 #include "core/adapters/test_file_adapter.h"
@@ -149,23 +150,32 @@ void BM_ServiceScan(benchmark::State& state) {
     FileService files(benchFolder() / "documents");
     for (auto _ : state) {
         TestFileService service(files, std::chrono::milliseconds(0));
-        std::size_t publishedSize = 0;
-        QObject::connect(&service, &TestFileService::streamTests,
-                         [&] { publishedSize = service.tests().size(); });
+        QEventLoop loop;
+        QObject::connect(&service, &TestFileService::streamTests, &loop, [&] {
+            if (service.tests().size() == paths.size()) loop.quit();
+        });
+        QTimer::singleShot(60'000, &loop, [&] {
+            state.SkipWithError("the scan did not finish");
+            loop.quit();
+        });
         service.getAllFromFolder(folder, /*isFromDevice=*/false, /*isFromLocal=*/true);
-        QElapsedTimer guard;
-        guard.start();
-        while (service.isBusy() || publishedSize != paths.size()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            if (guard.elapsed() > 60'000) {
-                state.SkipWithError("the scan did not finish");
-                return;
-            }
-        }
+        loop.exec();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * paths.size()));
 }
 BENCHMARK(BM_ServiceScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The listing that starts a scan, on its own.
+void BM_ListFolder(benchmark::State& state) {
+    const auto& paths = headFiles();
+    const std::filesystem::path folder = std::filesystem::path(paths.front()).parent_path();
+    FileService files(benchFolder() / "documents");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(files.getAllFilesFromFolderAsync(folder).size());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * paths.size()));
+}
+BENCHMARK(BM_ListFolder)->Unit(benchmark::kMillisecond);
 
 // Where the time of a head goes beyond the system calls: decoding the same heads from memory,
 // and the parts of that which are only the construction of a fresh record.

@@ -1,5 +1,6 @@
 #include "core/services/file_service.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <system_error>
 
 #include <QLoggingCategory>
@@ -158,28 +161,49 @@ ResponseStatusModel FileService::deleteFile(const fs::path& path) const {
     return ResponseStatusModel::successful();
 }
 
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// Depth first, entries in the order the system lists them, folders entered where they are met.
+// The entry types come from the listing itself (d_type), so a folder of thousands of logs costs
+// no stat per file; only file systems that do not report types are asked per entry.
+void listFiles(const fs::path& folder, std::vector<fs::path>& files, int depth) {
+    // Deeper than any real tests folder; stops a pathological tree from exhausting the stack.
+    constexpr int kMaxDepth = 64;
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+    if (!dir) {
+        // A folder that cannot be read or that vanished costs only itself.
+        qCWarning(lcFiles).noquote() << "Listing" << QString::fromStdString(folder.string())
+                                     << "-" << std::strerror(errno);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        fs::path path = folder / name;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::lstat(path.c_str(), &info) != 0) continue;
+            type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR : DT_LNK;
+        }
+        if (type == DT_REG) {
+            files.push_back(std::move(path));
+        } else if (type == DT_DIR && depth < kMaxDepth) {
+            listFiles(path, files, depth + 1);
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<fs::path> FileService::getAllFilesFromFolderAsync(const fs::path& folder) const {
     std::vector<fs::path> files;
     if (!isFolderExist(folder)) return files;
-    std::error_code error;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
-                                        error);
-    const fs::recursive_directory_iterator end;
-    while (!error && it != end) {
-        std::error_code entryError;
-        // symlink_status: links are neither followed nor listed.
-        if (it->symlink_status(entryError).type() == fs::file_type::regular) {
-            files.push_back(it->path());
-        }
-        it.increment(error);
-        if (error) {
-            // An entry that vanished or a folder that cannot be read costs only itself.
-            qCWarning(lcFiles).noquote() << "Listing" << QString::fromStdString(folder.string())
-                                         << "-" << QString::fromStdString(error.message());
-            error.clear();
-            if (it == end) break;
-        }
-    }
+    listFiles(folder, files, 0);
     return files;
 }
 
