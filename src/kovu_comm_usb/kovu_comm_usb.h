@@ -38,7 +38,8 @@ public:
     // A missing library or export is logged and leaves the program without USB.
     static void init();
 
-    explicit KovuCommUsb(Options options = {}, QObject* parent = nullptr);
+    explicit KovuCommUsb(QObject* parent = nullptr);
+    explicit KovuCommUsb(Options options, QObject* parent = nullptr);
     ~KovuCommUsb() override;
 
     // The instance's own start, once (init() calls it on the singleton).
