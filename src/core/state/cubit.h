@@ -6,6 +6,8 @@
 
 namespace zelmor {
 
+enum class CubitStateStatusEnum { initial, loading };
+
 // Signal side of a state holder. moc cannot process templates, so the signal lives here and the
 // typed state in Cubit<State>.
 class CubitBase : public QObject {

@@ -1,0 +1,85 @@
+#include "kovu_comm_usb/device_cubit.h"
+
+#include "core/helpers/app_helper.h"
+#include "core/services/test_file_service.h"
+#include "core/state/navigation_controller.h"
+
+namespace zelmor {
+
+DeviceCubitState DeviceCubitState::copyWith(CubitStateStatusEnum nextStatus,
+                                            Changes changes) const {
+    DeviceCubitState next = *this;
+    next.revision = !revision;
+    next.status = nextStatus;
+    if (changes.device) next.device = *changes.device;
+    if (changes.devices) next.devices = *changes.devices;
+    if (changes.openTests) {
+        next.openTests = std::move(changes.openTests);
+    } else if (!next.openTests) {
+        next.openTests = TestList();
+    }
+    return next;
+}
+
+DeviceCubit::DeviceCubit(DeviceService& devices, TestFileService& tests, QObject* parent)
+    : Cubit<DeviceCubitState>(DeviceCubitState(), parent), _service(devices), _testFiles(tests) {
+    _timerUpdate.setInterval(kUpdateIntervalMs);
+    QObject::connect(&_timerUpdate, &QTimer::timeout, this, &DeviceCubit::_update);
+    _timerUpdate.start();
+    // Registry changes reach the screens through the periodic re-emission.
+    _deviceSubscription = QObject::connect(&_service, &DeviceService::streamDevice, this, [] {});
+    _devicesSubscription = QObject::connect(&_service, &DeviceService::streamDevices, this, [] {});
+    _testsSubscription =
+        QObject::connect(&_testFiles, &TestFileService::streamTests, this, &DeviceCubit::_update);
+    _update();
+}
+
+DeviceCubit::~DeviceCubit() { dispose(); }
+
+void DeviceCubit::dispose() {
+    _timerUpdate.stop();
+    QObject::disconnect(_deviceSubscription);
+    QObject::disconnect(_devicesSubscription);
+    QObject::disconnect(_testsSubscription);
+}
+
+void DeviceCubit::_update() {
+    emitState(state().copyWith(CubitStateStatusEnum::initial, {.device = _connectedDevice,
+                                                                .devices = &_service.devices(),
+                                                                .openTests = _openTests}));
+}
+
+void DeviceCubit::connect(const DevicePtr& device) {
+    _connectedDevice = device;
+    _update();
+    if (device->connectionMode == DeviceConnectionModeEnum::history) {
+        AppHelper::displayAlertInfo(
+            "Dispositivo em modo histórico. Algumas funcionalidades não estão disponíveis");
+    }
+    NavigationController::to("/app/devices/info");
+}
+
+std::string DeviceCubit::resultRoute(DeviceTypeEnum type) {
+    switch (type) {
+        case DeviceTypeEnum::milliohmmeter: return "/app/devices/milliohmmeter/test/result";
+        case DeviceTypeEnum::microohmmeter: return "/app/devices/microohmmeter/test/result";
+        case DeviceTypeEnum::ttr: return "/app/devices/ttr/test/result";
+        case DeviceTypeEnum::megohmmeter: return "/app/devices/megohmmeter/test/result";
+        case DeviceTypeEnum::groundMeter: return "/app/devices/ground-meter/test/result";
+    }
+    return "/app/devices/megohmmeter/test/result";
+}
+
+void DeviceCubit::handleOpenTests(const TestList& tests) {
+    _openTests.clear();
+    _service.loadDeviceTests(tests);
+    emitState(state().copyWith(CubitStateStatusEnum::loading));
+    // Only tests of the opened device's kind can be shown on its result screen.
+    for (const TestPtr& test : tests) {
+        if (test && test->kind() == _connectedDevice->type) _openTests.push_back(test);
+    }
+    _update();
+    NavigationController::to(resultRoute(_connectedDevice->type));
+}
+
+}  // namespace zelmor
