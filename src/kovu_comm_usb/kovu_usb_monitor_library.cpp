@@ -1,0 +1,111 @@
+#include "kovu_comm_usb/kovu_usb_monitor_library.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+namespace zelmor {
+namespace {
+
+constexpr const char* kDefaultLibraryName = "libKovuCommUsbLib.so";
+
+std::filesystem::path executableFolder() {
+    if (QCoreApplication::instance() != nullptr) {
+        return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
+    }
+    // Headless tools may run without an application object.
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+}  // namespace
+
+std::filesystem::path KovuUsbMonitorLibrary::resolvePath(
+    const std::filesystem::path& explicitPath) {
+    if (!explicitPath.empty()) {
+        return explicitPath;
+    }
+    if (const char* env = std::getenv("ZELMOR_USB_MONITOR_LIB"); env != nullptr && *env != '\0') {
+        return env;
+    }
+    return executableFolder() / kDefaultLibraryName;
+}
+
+std::unique_ptr<KovuUsbMonitorLibrary> KovuUsbMonitorLibrary::load(
+    const std::filesystem::path& path, std::string& reason) {
+    std::unique_ptr<KovuUsbMonitorLibrary> library(new KovuUsbMonitorLibrary());
+    library->_path = path;
+    library->_dylib = std::make_unique<QLibrary>(QString::fromStdString(path.string()));
+    if (!library->_dylib->load()) {
+        reason = "Cannot load the USB monitor library " + path.string() + ": " +
+                 library->_dylib->errorString().toStdString();
+        return nullptr;
+    }
+    std::vector<std::string> missing;
+    auto bind = [&](auto& slot, const char* name) {
+        using Slot = std::remove_reference_t<decltype(slot)>;
+        slot = reinterpret_cast<Slot>(library->_dylib->resolve(name));
+        if (slot == nullptr) {
+            missing.emplace_back(name);
+        }
+    };
+    bind(library->_startDeviceMonitoring, "start_device_monitoring");
+    bind(library->_getDeviceEvents, "get_device_events");
+    bind(library->_listAllComPorts, "list_all_com_ports");
+    bind(library->_getDevicesByVidPid, "get_devices_by_vid_pid");
+    bind(library->_closeComPort, "close_com_port");
+    bind(library->_freeString, "free_string");
+    bind(library->getAllComPortsFunction, "list_all_com_ports");
+    bind(library->_getDeviceList, "get_device_list");
+    bind(library->_configureLogging, "configure_logging");
+    if (!missing.empty()) {
+        reason = "The USB monitor library " + path.string() + " does not export";
+        for (std::size_t i = 0; i < missing.size(); ++i) {
+            reason += (i == 0 ? " " : ", ") + missing[i];
+        }
+        return nullptr;
+    }
+    return library;
+}
+
+KovuUsbMonitorLibrary::~KovuUsbMonitorLibrary() = default;
+
+void KovuUsbMonitorLibrary::configureLogging() const {
+    _configureLogging();
+}
+
+void KovuUsbMonitorLibrary::startDeviceMonitoring() const {
+    auto first = std::make_unique<char[]>(1);
+    auto second = std::make_unique<char[]>(1);
+    _startDeviceMonitoring(first.get(), second.get());
+}
+
+std::optional<std::string> KovuUsbMonitorLibrary::_takeText(TextFunction function) const {
+    char* text = function();
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    // Copied before anything can throw, so the library's text is freed on every path.
+    std::optional<std::string> copy;
+    try {
+        copy.emplace(text);
+    } catch (...) {
+        _freeString(text);
+        throw;
+    }
+    _freeString(text);
+    return copy;
+}
+
+std::optional<std::string> KovuUsbMonitorLibrary::deviceListText() const {
+    return _takeText(_getDeviceList);
+}
+
+std::optional<std::string> KovuUsbMonitorLibrary::deviceEventsText() const {
+    return _takeText(_getDeviceEvents);
+}
+
+}  // namespace zelmor
