@@ -209,6 +209,8 @@ void KovuCommUsb::init() {
     instance().start();
 }
 
+KovuCommUsb::KovuCommUsb(QObject* parent) : KovuCommUsb(Options{}, parent) {}
+
 KovuCommUsb::KovuCommUsb(Options options, QObject* parent)
     : QObject(parent), _d(std::make_unique<Private>(this, std::move(options))) {}
 
