@@ -19,5 +19,6 @@ int runInspect(const std::vector<std::string>& args);
 int runShow(const std::vector<std::string>& args);
 int runExportXlsx(const std::vector<std::string>& args);
 int runBox(const std::vector<std::string>& args);
+int runPacket(const std::vector<std::string>& args);
 
 }  // namespace zelmor::cli

@@ -18,7 +18,10 @@ void printUsage() {
                  "  zelmor-cli show [--locale pt_BR|en_US|es_ES] [--json] FILE...\n"
                  "  zelmor-cli export-xlsx --out DIR FILE...\n"
                  "  zelmor-cli box dump FILE\n"
-                 "  zelmor-cli box put FILE KEY TEXT\n";
+                 "  zelmor-cli box put FILE KEY TEXT\n"
+                 "  zelmor-cli packet frame HEX\n"
+                 "  zelmor-cli packet decode --type "
+                 "milliohmmeter|microohmmeter|ttr|megohmmeter|groundMeter HEX\n";
 }
 
 }  // namespace zelmor::cli
@@ -44,6 +47,9 @@ int main(int argc, char** argv) {
     }
     if (command == "box") {
         return runBox(args);
+    }
+    if (command == "packet") {
+        return runPacket(args);
     }
     if (command == "--help" || command == "-h" || command == "help") {
         printUsage();
