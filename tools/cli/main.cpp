@@ -8,6 +8,9 @@
 
 namespace zelmor::cli {
 
+// The monitor library's answers, as the USB link reads them (usb_command.cpp).
+int runUsb(const std::vector<std::string>& args);
+
 std::string dumpLine(const Json& json) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -21,7 +24,8 @@ void printUsage() {
                  "  zelmor-cli box put FILE KEY TEXT\n"
                  "  zelmor-cli packet frame HEX\n"
                  "  zelmor-cli packet decode --type "
-                 "milliohmmeter|microohmmeter|ttr|megohmmeter|groundMeter HEX\n";
+                 "milliohmmeter|microohmmeter|ttr|megohmmeter|groundMeter HEX\n"
+                 "  zelmor-cli usb list [--library PATH]\n";
 }
 
 }  // namespace zelmor::cli
@@ -50,6 +54,9 @@ int main(int argc, char** argv) {
     }
     if (command == "packet") {
         return runPacket(args);
+    }
+    if (command == "usb") {
+        return runUsb(args);
     }
     if (command == "--help" || command == "-h" || command == "help") {
         printUsage();
