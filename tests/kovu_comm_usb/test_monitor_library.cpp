@@ -21,8 +21,20 @@ struct State {
     TestMonitorStats stats{};
 };
 
+// A process that only loads the library (zelmor-cli) gets its first answers from the
+// environment: TEST_MONITOR_DEVICE_LIST and TEST_MONITOR_EVENTS.
 State& state() {
     static State single;
+    static const bool seeded = [] {
+        if (const char* list = std::getenv("TEST_MONITOR_DEVICE_LIST")) {
+            single.deviceList = std::string(list);
+        }
+        if (const char* events = std::getenv("TEST_MONITOR_EVENTS")) {
+            single.events.emplace_back(events);
+        }
+        return true;
+    }();
+    (void)seeded;
     return single;
 }
 

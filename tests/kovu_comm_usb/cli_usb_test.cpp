@@ -1,0 +1,109 @@
+// zelmor-cli usb list, run as a separate process on a monitor library loaded as the program
+// loads it.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include "domain/enums/enum_table.h"
+
+namespace zelmor {
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QStringList lines;
+    std::string errors;
+};
+
+CliRun runUsbList(const QStringList& extra, const std::map<QString, QString>& env) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("ZELMOR_USB_MONITOR_LIB"));
+    for (const auto& [name, value] : env) {
+        environment.insert(name, value);
+    }
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ZELMOR_CLI_PATH), QStringList{"usb", "list"} + extra);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    CliRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    run.errors = process.readAllStandardError().toStdString();
+    return run;
+}
+
+const QString kLibrary = QStringLiteral(ZELMOR_TEST_MONITOR_LIB);
+const QString kList =
+    QStringLiteral(R"([{"comPort":"/dev/ttyACM0","hardwareId":"usb-1-2","vid":"0483",)"
+                   R"("pid":"8314","driveLetter":"/media/tech/TALON15","status":"Discovered"}])");
+const QString kEvents = QStringLiteral(
+    R"([{"comPort":"/dev/ttyACM0","hardwareId":"usb-1-2","vid":"0483","pid":"8314","event":"CONNECTED"}])");
+
+TEST(CliUsbList, PrintsTheLibrarysTwoTextsAsTheyCame) {
+    // Found through the option, or through the environment as the program finds it.
+    const std::vector<std::pair<QStringList, std::map<QString, QString>>> ways = {
+        {{"--library", kLibrary}, {}},
+        {{}, {{"ZELMOR_USB_MONITOR_LIB", kLibrary}}},
+    };
+    for (auto [arguments, env] : ways) {
+        env["TEST_MONITOR_DEVICE_LIST"] = kList;
+        env["TEST_MONITOR_EVENTS"] = kEvents;
+        const CliRun run = runUsbList(arguments, env);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        ASSERT_EQ(run.lines.size(), 2) << run.lines.join('\n').toStdString();
+        EXPECT_EQ(run.lines[0], kList);
+        EXPECT_EQ(run.lines[1], kEvents);
+    }
+}
+
+TEST(CliUsbList, NothingPluggedIsTwoEmptyArrays) {
+    const CliRun run = runUsbList({"--library", kLibrary}, {});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.lines, (QStringList{"[]", "[]"}));
+}
+
+TEST(CliUsbList, TextsTheProgramCannotReadArePrintedAndNamed) {
+    struct Case {
+        QString list;
+        QString events;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"[{", "[]", "endpoint list"},
+        {"[]", R"([{"comPort":"x","event":"plugged"}])", "events"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run =
+            runUsbList({"--library", kLibrary},
+                       {{"TEST_MONITOR_DEVICE_LIST", c.list}, {"TEST_MONITOR_EVENTS", c.events}});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.lines, (QStringList{c.list, c.events}));
+        EXPECT_NE(run.errors.find(c.named), std::string::npos) << run.errors;
+    }
+}
+
+TEST(CliUsbList, LibraryThatCannotBeUsedExitsWithTheReason) {
+    struct Case {
+        QStringList arguments;
+        std::map<QString, QString> env;
+        std::string reasonPart;
+    };
+    const Case cases[] = {
+        {{"--library", "/nonexistent/libKovuCommUsbLib.so"},
+         {},
+         "/nonexistent/libKovuCommUsbLib.so"},
+        {{}, {{"ZELMOR_USB_MONITOR_LIB", "/nonexistent/libFromEnv.so"}}, "libFromEnv.so"},
+        {{"--library", ZELMOR_TEST_MONITOR_LIB_WITHOUT_EXPORT}, {}, "close_com_port"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runUsbList(c.arguments, c.env);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.lines.isEmpty());
+        EXPECT_NE(run.errors.find(c.reasonPart), std::string::npos) << run.errors;
+    }
+}
+
+}  // namespace
+}  // namespace zelmor
