@@ -112,7 +112,7 @@ TEST_F(DeviceRegistryTest, RegistersAConnectedInstrumentByItsProductIdentifier) 
     EXPECT_EQ(device->modelVersion, DeviceModelVersionEnum::megohmmeterTalon15);
     EXPECT_EQ(device->connectionMode, DeviceConnectionModeEnum::usb);
     EXPECT_EQ(device->usb->comPort, "/dev/ttyACM0");
-    ASSERT_TRUE(published.wait(1000));
+    ASSERT_TRUE(published.count() > 0 || published.wait(1000));
     // A new instrument is announced by its first status, not by a notification; nor is it
     // saved before that.
     alerts.settle();
