@@ -206,6 +206,8 @@ TEST_F(ZelmorSim, SendsStatusAndObeysCommands) {
     send(fd, UsbDeviceService::configPayload(wanted));
     ASSERT_TRUE(sim.waitForLine("config language=2 inactivity=25 temperatureUnit=2"))
         << sim.transcript();
+    // Statuses sent before the command was applied may still wait unread.
+    tcflush(fd, TCIFLUSH);
     status = nextStatus(fd, DeviceTypeEnum::megohmmeter);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->system->language, LanguageEnum::spanish);
@@ -216,6 +218,7 @@ TEST_F(ZelmorSim, SendsStatusAndObeysCommands) {
     test->index = 2;
     send(fd, UsbDeviceService::deleteTestPayload(*test));
     ASSERT_TRUE(sim.waitForLine("deleted test 2")) << sim.transcript();
+    tcflush(fd, TCIFLUSH);
     EXPECT_FALSE(fs::exists(path("drive/2.LOG")));
     EXPECT_TRUE(fs::exists(path("drive/3.LOG")));
     status = nextStatus(fd, DeviceTypeEnum::megohmmeter);
