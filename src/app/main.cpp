@@ -1,0 +1,105 @@
+#include <cstdio>
+#include <cstring>
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "app/app_startup.h"
+#include "app/diagnostic_log.h"
+#include "core/state/app_wrap_cubit.h"
+#include "core/state/navigation_controller.h"
+#include "domain/helpers/local_time_zone.h"
+#include "kovu_exception/kovu_exception.h"
+#include "ui/shell/app_bar_cubit.h"
+#include "ui/shell/main_window.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcMain, "zelmor.main")
+
+constexpr int kExitAlreadyRunning = 1;
+// Only with --exit-after-start: start-up stopped before the home screen.
+constexpr int kExitStartupStopped = 2;
+
+void printUsage() {
+    std::fputs(
+        "usage: zelmor [--exit-after-start]\n"
+        "  --exit-after-start  start as usual and quit with 0 once the home screen is shown\n"
+        "                      (checks of an installation; nothing waits for the user: a\n"
+        "                      start-up that stops quits at once with 1 or 2)\n",
+        stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace zelmor;
+    LocalTimeZone::pinZoneFile();
+
+    bool exitAfterStart = false;
+    for (int at = 1; at < argc; ++at) {
+        if (std::strcmp(argv[at], "--exit-after-start") == 0) {
+            exitAfterStart = true;
+        } else if (std::strcmp(argv[at], "--help") == 0 || std::strcmp(argv[at], "-h") == 0) {
+            printUsage();
+            return 0;
+        }
+        // Anything else is left to Qt (-platform, -style, ...).
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("zelmor");
+    const QString logPath =
+        DiagnosticLog::install(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    qCInfo(lcMain).noquote() << "diagnostic log:" << logPath;
+
+    // The loading screen is up before any service starts.
+    MainWindow window(AppWrapCubit::instance());
+    initializeWindowConfiguration(window);
+
+    if (exitAfterStart) {
+        QObject::connect(&NavigationController::instance(), &NavigationController::routeStream,
+                         &app, [](const QString& route) {
+                             if (route != QLatin1String(kHomeRoute))
+                                 return;
+                             qCInfo(lcMain).noquote() << "home screen reached; quitting";
+                             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+                         });
+    }
+
+    // After the first turn of the event loop, so the loading screen is painted while the
+    // services start.
+    QTimer::singleShot(0, &app, [&window, exitAfterStart] {
+        const StartupResult result = startMainServices();
+        switch (result.outcome) {
+            case StartupResult::Outcome::completed:
+                startLazySingletons();
+                return;
+            case StartupResult::Outcome::alreadyRunning: {
+                qCWarning(lcMain) << "another copy of the program holds the local data; quitting";
+                if (!exitAfterStart) {
+                    QMessageBox::critical(
+                        &window, "ZELMOR",
+                        "O ZELMOR já está aberto neste computador.\n"
+                        "Use a janela que já está aberta ou feche-a antes de abrir o programa "
+                        "de novo.");
+                }
+                QCoreApplication::exit(kExitAlreadyRunning);
+                return;
+            }
+            case StartupResult::Outcome::stopped:
+                // The loading screen would otherwise stay with no word and no way to close the
+                // window: tell the user and give back the title bar.
+                NotificationController::alert(result.response);
+                window.appBarCubit().show();
+                if (exitAfterStart)
+                    QCoreApplication::exit(kExitStartupStopped);
+                return;
+        }
+    });
+
+    return QApplication::exec();
+}

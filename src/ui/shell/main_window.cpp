@@ -1,0 +1,49 @@
+#include "ui/shell/main_window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "core/state/app_wrap_cubit.h"
+#include "ui/shell/app_bar_cubit.h"
+#include "ui/shell/custom_app_alert_modal.h"
+#include "ui/shell/custom_app_bar.h"
+#include "ui/shell/custom_app_loading_modal.h"
+#include "ui/shell/page_host.h"
+
+namespace zelmor {
+
+MainWindow::MainWindow(AppWrapCubit& wrapCubit, RouteTable routes, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName("mainWindow");
+    setWindowTitle(QString::fromLatin1(kTitle));
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(kMinimumWidth, kMinimumHeight);
+
+    _appBarCubit = new AppBarCubit(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _appBar = new CustomAppBar(*_appBarCubit, this);
+    column->addWidget(_appBar);
+    _pageHost = new PageHost(std::move(routes), this);
+    column->addWidget(_pageHost, 1);
+
+    // Not in the layout: they float over the title bar and the page.
+    _loadingModal = new CustomAppLoadingModal(wrapCubit, this);
+    _alertModal = new CustomAppAlertModal(wrapCubit, this);
+}
+
+void MainWindow::configureAndShow() {
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(kMinimumWidth, kMinimumHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    setWindowTitle(QString::fromLatin1(kTitle));
+    showMaximized();
+}
+
+}  // namespace zelmor

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+#include "ui/shell/route_table.h"
+
+namespace zelmor {
+
+class AppBarCubit;
+class AppWrapCubit;
+class CustomAppAlertModal;
+class CustomAppBar;
+class CustomAppLoadingModal;
+class PageHost;
+
+// The program's one window, without the system's frame: our own title bar on top, the page of
+// the current route under it, and over both the notification stack and the loading overlay.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kMinimumWidth = 1280;
+    static constexpr int kMinimumHeight = 720;
+    static constexpr const char* kTitle = "ZELMOR";
+
+    explicit MainWindow(AppWrapCubit& wrapCubit, RouteTable routes = RouteTable::standard(),
+                        QWidget* parent = nullptr);
+
+    // Minimum size and size 1280 × 720, centred on the screen, the title, then maximised and
+    // shown.
+    void configureAndShow();
+
+    AppBarCubit& appBarCubit() const { return *_appBarCubit; }
+    CustomAppBar* appBar() const { return _appBar; }
+    PageHost* pageHost() const { return _pageHost; }
+    CustomAppAlertModal* alertModal() const { return _alertModal; }
+    CustomAppLoadingModal* loadingModal() const { return _loadingModal; }
+
+private:
+    AppBarCubit* _appBarCubit = nullptr;
+    CustomAppBar* _appBar = nullptr;
+    PageHost* _pageHost = nullptr;
+    CustomAppAlertModal* _alertModal = nullptr;
+    CustomAppLoadingModal* _loadingModal = nullptr;
+};
+
+}  // namespace zelmor
