@@ -2,11 +2,13 @@
 // the scripted monitor library reports it, and the program's own transport, registry and test
 // file service run as in the window (the POSIX serial backend, the real polling interval).
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include <QDateTime>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -147,8 +149,14 @@ TEST_F(DeviceLinkEndToEnd, AnInstrumentIsRegisteredDecodedAndGivenItsTests) {
     ASSERT_TRUE(device->version && device->system && device->calibration);
     EXPECT_FALSE(device->calibration->certificateId.empty());
 
-    // The clock was set once, with the local wall-clock time.
-    ASSERT_TRUE(sim.waitForLine("clock set to")) << sim.output();
+    // The clock was set with the local wall-clock time, counted as if it were UTC.
+    const std::optional<std::string> clock = sim.waitForLine("clock set to ");
+    ASSERT_TRUE(clock) << sim.output();
+    const std::int64_t sent =
+        std::stoll(clock->substr(clock->find("clock set to ") + std::string("clock set to ").size()));
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::int64_t localAsUtc = now.toMSecsSinceEpoch() + now.offsetFromUtc() * 1000LL;
+    EXPECT_LT(std::llabs(localAsUtc - sent), 60'000) << *clock;
 
     // The drive's tests are read and attached to the instrument.
     ASSERT_TRUE(QTest::qWaitFor([&] { return device->tests->size() == 4; }, 10000))
