@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+// The program is started as it is installed: the real binary, in a process of its own, on the
+// offscreen platform, with its documents and data folders in a temporary folder. The services are
+// process-wide singletons that never stop, so a process per start is the only clean way to see
+// the whole start-up, and it also covers main() itself, the log file and the second-copy check.
+
+namespace {
+
+constexpr int kStartTimeoutMs = 30000;
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("ZELMOR_DOCUMENTS_DIR", documents());
+        env.insert("XDG_DATA_HOME", temp.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", temp.filePath("config"));
+        return env;
+    }
+    QString documents() const { return temp.filePath("documents"); }
+
+    void start(QProcess& process, const QStringList& arguments) const {
+        process.setProcessEnvironment(environment());
+        process.start(ZELMOR_APP_PATH, arguments);
+        ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    }
+
+    QTemporaryDir temp;
+};
+
+// The diagnostic lines of the start-up steps, in the order they were written.
+std::vector<std::string> startupSteps(const QString& log) {
+    std::vector<std::string> steps;
+    static const QRegularExpression step("start-up step: (\\S+)");
+    for (auto match = step.globalMatch(log); match.hasNext();) {
+        steps.push_back(match.next().captured(1).toStdString());
+    }
+    return steps;
+}
+
+QDateTime stampOf(const QString& log, const QString& marker) {
+    for (const QString& line : log.split('\n')) {
+        if (line.contains(marker)) {
+            return QDateTime::fromString(line.section(' ', 0, 0), Qt::ISODateWithMs);
+        }
+    }
+    return {};
+}
+
+TEST_F(StartupTest, StartsTheServicesInOrderAndReachesHomeTwoSecondsAfterTheUserStoreLoaded) {
+    QProcess process;
+    start(process, {"--exit-after-start"});
+    ASSERT_TRUE(process.waitForFinished(kStartTimeoutMs));
+    const QString log = QString::fromUtf8(process.readAllStandardError());
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << log.toStdString();
+    ASSERT_EQ(process.exitCode(), 0) << log.toStdString();
+
+    EXPECT_EQ(startupSteps(log),
+              (std::vector<std::string>{
+                  "LocalStorageService.initApp", "UserLocalStorageService.init",
+                  "AppSettingsService.init", "FileService.init", "TestFileService.init",
+                  "AppHelper.init", "DeviceService.init", "KovuCommUsb.init"}));
+    const QDateTime loaded = stampOf(log, "user store loaded");
+    const QDateTime home = stampOf(log, "home screen reached");
+    ASSERT_TRUE(loaded.isValid()) << log.toStdString();
+    ASSERT_TRUE(home.isValid()) << log.toStdString();
+    EXPECT_GE(loaded.msecsTo(home), 2000);
+
+    // What the services made in the documents folder.
+    EXPECT_TRUE(QDir(documents()).exists("Zelmor/Tests"));
+    // The same lines went to the log file in the user's data folder.
+    QFile file(temp.filePath("data/zelmor/zelmor.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(startupSteps(QString::fromUtf8(file.readAll())).size(), 8u);
+}
+
+TEST_F(StartupTest, SecondCopyOnTheSameDataEndsWithOne) {
+    QProcess first;
+    start(first, {});
+    first.setReadChannel(QProcess::StandardError);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            first.waitForReadyRead(100);
+            return first.state() != QProcess::Running ||
+                   QString::fromUtf8(first.peek(1 << 20)).contains("KovuCommUsb.init");
+        },
+        kStartTimeoutMs));
+    ASSERT_EQ(first.state(), QProcess::Running);
+
+    QProcess second;
+    start(second, {"--exit-after-start"});
+    ASSERT_TRUE(second.waitForFinished(kStartTimeoutMs));
+    const QString log = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_EQ(second.exitCode(), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("another copy of the program")) << log.toStdString();
+    EXPECT_FALSE(log.contains("UserLocalStorageService.init")) << log.toStdString();
+
+    first.terminate();
+    if (!first.waitForFinished(5000)) {
+        first.kill();
+        first.waitForFinished();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,464 @@
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "core/state/app_wrap_cubit.h"
+#include "core/state/navigation_controller.h"
+#include "ui/shell/app_bar_cubit.h"
+#include "ui/shell/app_status_loading_page.h"
+#include "ui/shell/custom_app_alert_modal.h"
+#include "ui/shell/custom_app_bar.h"
+#include "ui/shell/custom_app_loading_modal.h"
+#include "ui/shell/custom_notification_dialog.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/page_host.h"
+#include "ui/shell/placeholder_page.h"
+
+namespace zelmor {
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+void saveScreenshot(QWidget& widget, const QString& name) {
+    QDir().mkpath(ZELMOR_SCREENSHOT_DIR);
+    const QString path = QDir(ZELMOR_SCREENSHOT_DIR).filePath(name + ".png");
+    EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+}
+
+// The navigation stack is process-wide; every test starts on the loading screen with no route
+// publication of an earlier test still queued.
+void resetNavigation() {
+    NavigationController::toDispose(NavigationController::kInitialRoute);
+    QCoreApplication::processEvents();
+}
+
+ResponseStatusModel record(ResponseStatusEnum status, const std::string& message) {
+    return {status, message, KovuExceptionCodesEnum::exceptionDefault};
+}
+
+std::vector<std::string> cardTexts(const CustomAppAlertModal& modal) {
+    std::vector<std::string> texts;
+    for (const CustomAlertCard* card : modal.cards())
+        texts.push_back(card->text().toStdString());
+    return texts;
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetNavigation(); }
+    void TearDown() override { resetNavigation(); }
+};
+
+TEST_F(ShellTest, WindowIsFramelessWithMinimumSizeAndTitleAndOpensMaximised) {
+    AppWrapCubit cubit;
+    MainWindow window(cubit);
+    window.configureAndShow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_EQ(window.minimumSize(), QSize(1280, 720));
+    EXPECT_EQ(window.windowTitle(), "ZELMOR");
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(window.isMaximized());
+    window.showNormal();
+    window.resize(800, 500);
+    EXPECT_GE(window.width(), 1280);
+    EXPECT_GE(window.height(), 720);
+}
+
+TEST_F(ShellTest, LoadingScreenFirstWithoutTitleBarThenHomeWithTitleBar) {
+    AppWrapCubit cubit;
+    MainWindow window(cubit);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_NE(qobject_cast<AppStatusLoadingPage*>(window.pageHost()->currentPage()), nullptr);
+    EXPECT_FALSE(window.appBar()->isVisible());
+    saveScreenshot(window, "loading_screen");
+
+    NavigationController::toDispose("/app/home");
+    auto* home = qobject_cast<PlaceholderPage*>(window.pageHost()->currentPage());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->route(), "/app/home");
+    // The title bar follows the route stream, which is delivered through the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.appBar()->isVisible(); }, kWaitMs));
+    EXPECT_EQ(window.appBar()->height(), CustomAppBar::kHeight);
+    EXPECT_EQ(window.appBar()->geometry().top(), 0);
+    EXPECT_EQ(window.pageHost()->geometry().top(), CustomAppBar::kHeight);
+    saveScreenshot(window, "home_with_app_bar");
+
+    // Back on the loading screen the title bar goes again.
+    NavigationController::toDispose(NavigationController::kInitialRoute);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.appBar()->isVisible(); }, kWaitMs));
+}
+
+TEST_F(ShellTest, AppBarShowsTheMakersAddressWithTheFlavourMarkAndTogglesMaximised) {
+    AppWrapCubit cubit;
+    MainWindow window(cubit);
+    window.appBarCubit().show();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    auto* label = window.appBar()->findChild<QLabel*>("appBarAddressLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "www.zelmor.com.br (Versão Desenvolvimento)");
+    // Centred over the bar.
+    EXPECT_NEAR(label->geometry().center().x(), window.appBar()->width() / 2, 2);
+
+    auto* maximize = window.appBar()->findChild<WindowButton*>("maximizeButton");
+    ASSERT_NE(maximize, nullptr);
+    EXPECT_EQ(maximize->kind(), WindowButton::Kind::maximize);
+    QTest::mouseClick(maximize, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }, kWaitMs));
+    EXPECT_EQ(maximize->kind(), WindowButton::Kind::restore);
+    QTest::mouseClick(maximize, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized(); }, kWaitMs));
+    EXPECT_EQ(maximize->kind(), WindowButton::Kind::maximize);
+
+    // A double click on the drag area does the same.
+    auto* drag = window.appBar()->findChild<QWidget*>("appBarDragArea");
+    ASSERT_NE(drag, nullptr);
+    QTest::mouseDClick(drag, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }, kWaitMs));
+
+    auto* close = window.appBar()->findChild<WindowButton*>("closeButton");
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ShellTest, PageHostKeepsLowerPagesAndDisposesThoseThatLeaveTheStack) {
+    PageHost host(RouteTable::standard());
+    QPointer<QWidget> loading = host.currentPage();
+    NavigationController::toDispose("/app/home");
+    QPointer<QWidget> home = host.currentPage();
+    NavigationController::to("/app/devices/info");
+    QPointer<QWidget> info = host.currentPage();
+    EXPECT_EQ(host.heldRoutes(), (std::vector<std::string>{"/app/home", "/app/devices/info"}));
+    EXPECT_EQ(host.count(), 2);
+
+    // Pushing the current route again changes nothing.
+    NavigationController::to("/app/devices/info");
+    EXPECT_EQ(host.currentPage(), info.data());
+    EXPECT_EQ(host.count(), 2);
+
+    NavigationController::instance().pop();
+    EXPECT_EQ(host.currentPage(), home.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(loading.isNull());
+    EXPECT_TRUE(info.isNull());
+    EXPECT_FALSE(home.isNull());
+
+    NavigationController::to("/app/devices/tests/saved");
+    QPointer<QWidget> saved = host.currentPage();
+    NavigationController::toDispose("/app/devices/info");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(home.isNull());
+    EXPECT_TRUE(saved.isNull());
+    EXPECT_EQ(host.heldRoutes(), (std::vector<std::string>{"/app/devices/info"}));
+    EXPECT_EQ(host.count(), 1);
+}
+
+TEST_F(ShellTest, EveryRouteShowsItsPage) {
+    const std::vector<std::string> routes = {
+        "/app/home",
+        "/app/devices/",
+        "/app/devices/info",
+        "/app/devices/tests/listed",
+        "/app/devices/tests/saved",
+        "/app/devices/megohmmeter/test/result",
+        "/app/devices/megohmmeter/report/create",
+        "/app/devices/microohmmeter/test/result",
+        "/app/devices/microohmmeter/report/create",
+        "/app/devices/milliohmmeter/test/result",
+        "/app/devices/milliohmmeter/report/create",
+        "/app/devices/ground-meter/test/result",
+        "/app/devices/ground-meter/report/create",
+        "/app/devices/ttr/test/result",
+        "/app/devices/ttr/report/create",
+    };
+    PageHost host(RouteTable::standard());
+    for (const std::string& route : routes) {
+        SCOPED_TRACE(route);
+        NavigationController::toDispose(route);
+        auto* page = qobject_cast<PlaceholderPage*>(host.currentPage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->route().toStdString(), route);
+    }
+    // A route nobody registered still gets a page instead of a crash.
+    NavigationController::toDispose("/app/nowhere");
+    auto* unknown = qobject_cast<PlaceholderPage*>(host.currentPage());
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->route(), "/app/nowhere");
+}
+
+class AlertStackTest : public ::testing::Test {
+protected:
+    AlertStackTest() : modal(cubit, &host) {
+        host.resize(1280, 720);
+        host.show();
+    }
+    bool waitForCards(std::size_t count) {
+        return QTest::qWaitFor([&] { return modal.cards().size() == count; }, kWaitMs);
+    }
+
+    AppWrapCubit cubit;
+    QWidget host;
+    CustomAppAlertModal modal;
+};
+
+TEST_F(AlertStackTest, FiveAlertsGiveFiveCardsNewestOnTopAnchoredBottomRight) {
+    for (int n = 1; n <= 5; ++n) {
+        cubit.alert(record(ResponseStatusEnum::info, "Alerta " + std::to_string(n)));
+    }
+    ASSERT_TRUE(waitForCards(5));
+    QCoreApplication::processEvents();  // the column lays its cards out through the event loop
+    EXPECT_EQ(cardTexts(modal), (std::vector<std::string>{"Alerta 5", "Alerta 4", "Alerta 3",
+                                                          "Alerta 2", "Alerta 1"}));
+    const std::vector<CustomAlertCard*> cards = modal.cards();
+    for (std::size_t at = 1; at < cards.size(); ++at) {
+        EXPECT_LT(cards[at - 1]->geometry().top(), cards[at]->geometry().top());
+    }
+    for (const CustomAlertCard* card : cards) {
+        EXPECT_EQ(card->width(), CustomAlertCard::kWidth);
+        EXPECT_GE(card->height(), CustomAlertCard::kMinHeight);
+        EXPECT_LE(card->height(), CustomAlertCard::kMaxHeight);
+    }
+    EXPECT_TRUE(modal.isVisible());
+    EXPECT_EQ(modal.geometry().bottom() + 1, host.height() - CustomAppAlertModal::kBottomGap);
+    EXPECT_GT(modal.geometry().left(), host.width() / 2);
+    EXPECT_LE(modal.geometry().right(), host.width());
+    saveScreenshot(host, "notification_stack");
+}
+
+TEST_F(AlertStackTest, CardLeavesAfterItsDurationAndTheStackGoesWhenEmpty) {
+    modal.setSecondLength(std::chrono::milliseconds(40));  // 8 s become 320 ms
+    cubit.alert(record(ResponseStatusEnum::failed, "Caminho inválido"));
+    ASSERT_TRUE(waitForCards(1));
+    EXPECT_TRUE(modal.isVisible());
+    ASSERT_TRUE(waitForCards(0));
+    EXPECT_FALSE(modal.isVisible());
+}
+
+TEST_F(AlertStackTest, CloseButtonRemovesTheCardAtOnce) {
+    cubit.alert(record(ResponseStatusEnum::success, "Primeiro"));
+    cubit.alert(record(ResponseStatusEnum::success, "Segundo"));
+    ASSERT_TRUE(waitForCards(2));
+    auto* close = modal.cards().back()->findChild<QAbstractButton*>("alertCloseButton");
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(cardTexts(modal), (std::vector<std::string>{"Segundo"}));
+}
+
+TEST_F(AlertStackTest, CardShowsTheTextOfTheRecord) {
+    struct Case {
+        ResponseStatusModel response;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {ResponseStatusModel::successful(), "Sucesso"},
+        {ResponseStatusModel::plainFailure(), "Error : Falha geral"},
+        {record(ResponseStatusEnum::failed, "Caminho inválido"), "Caminho inválido"},
+        {record(ResponseStatusEnum::info, "Versão de testes"), "Versão de testes"},
+        // Outside text is shown as it is, never as markup.
+        {record(ResponseStatusEnum::failed, "<b>teste.LOG</b>"), "<b>teste.LOG</b>"},
+    };
+    for (std::size_t at = 0; at < cases.size(); ++at) {
+        cubit.alert(cases[at].response);
+        ASSERT_TRUE(waitForCards(at + 1));
+        EXPECT_EQ(cardTexts(modal).front(), cases[at].shown);
+        auto* text = modal.cards().front()->findChild<QLabel*>("alertText");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->textFormat(), Qt::PlainText);
+    }
+}
+
+TEST_F(AlertStackTest, LongTextsAreCutAtFourLinesAndTheStackScrollsAt450) {
+    std::string words;
+    for (int n = 0; n < 120; ++n)
+        words += "palavra ";
+    for (int n = 0; n < 6; ++n)
+        cubit.alert(record(ResponseStatusEnum::failed, words));
+    ASSERT_TRUE(waitForCards(6));
+    QCoreApplication::processEvents();
+    for (const CustomAlertCard* card : modal.cards()) {
+        const auto* text = card->findChild<QLabel*>("alertText");
+        ASSERT_NE(text, nullptr);
+        EXPECT_LE(text->height(), CustomAlertCard::kMaxLines * text->fontMetrics().lineSpacing());
+        EXPECT_LE(card->height(), CustomAlertCard::kMaxHeight);
+    }
+    EXPECT_EQ(modal.height(), CustomAppAlertModal::kMaxHeight);
+    auto* scroll = modal.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; }, kWaitMs));
+}
+
+TEST(LoadingOverlayTest, ShowsOnInitLoadingBlocksTheWindowAndGoesOnFinishLoading) {
+    AppWrapCubit cubit;
+    QWidget host;
+    host.resize(1280, 720);
+    auto* button = new QPushButton("Exportar", &host);
+    button->setGeometry(100, 100, 200, 50);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    CustomAppLoadingModal binder(cubit, &host);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    cubit.initLoading("Gerando relatório...");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binder.overlay() != nullptr; }, kWaitMs));
+    CustomLoadingModal* overlay = binder.overlay();
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), host.rect());
+    EXPECT_EQ(overlay->message(), "Gerando relatório...");
+    // The button is under the overlay: whatever is at its place belongs to the overlay.
+    QWidget* hit = host.childAt(button->geometry().center());
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == overlay || overlay->isAncestorOf(hit));
+    QTest::mouseClick(hit, Qt::LeftButton);
+    QTest::keyClick(overlay, Qt::Key_Space);
+    EXPECT_EQ(clicks, 0);
+    saveScreenshot(host, "loading_overlay");
+
+    // Follows the window's size.
+    host.resize(1400, 800);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->geometry() == host.rect(); }, kWaitMs));
+    EXPECT_EQ(host.width(), 1400);
+
+    cubit.finishLoading();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binder.overlay() == nullptr; }, kWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return host.findChild<CustomLoadingModal*>() == nullptr; }, kWaitMs));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(LoadingOverlayTest, LoadingThatEndsWithinOneTurnNeverShows) {
+    AppWrapCubit cubit;
+    QWidget host;
+    host.resize(1280, 720);
+    CustomAppLoadingModal binder(cubit, &host);
+    host.show();
+    cubit.initLoading("Exportando");
+    cubit.finishLoading();
+    QTest::qWait(50);
+    EXPECT_EQ(binder.overlay(), nullptr);
+    EXPECT_EQ(host.findChild<CustomLoadingModal*>(), nullptr);
+}
+
+struct DialogCase {
+    const char* name;
+    enum class Action { clickCancel, clickConfirm, escape, enter } action;
+    bool withCancelAction;
+    int expectedCancels;
+    int expectedConfirms;
+    bool expectRejected;
+};
+
+class NotificationDialogTest : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(NotificationDialogTest, ButtonsAndKeysRunTheirActions) {
+    const DialogCase& c = GetParam();
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    int cancels = 0;
+    int confirms = 0;
+    CustomNotificationDialog::Content content{
+        .title = "Excluir ensaio?",
+        .message = "Tem certeza que deseja excluir este ensaio do seu computador?",
+        .iconPath = "assets/icons/delete_128.png",
+        .cancelText = "Voltar",
+        .confirmText = "Confirmar",
+        .onCancel = {},
+        .onConfirm =
+            [&](CustomNotificationDialog& dialog) {
+                ++confirms;
+                dialog.accept();
+            },
+    };
+    if (c.withCancelAction) {
+        content.onCancel = [&](CustomNotificationDialog& dialog) {
+            ++cancels;
+            dialog.reject();
+        };
+    }
+    CustomNotificationDialog dialog(content, &window);
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    EXPECT_TRUE(dialog.isModal());
+    EXPECT_EQ(dialog.cancelButton()->text(), "Cancelar");
+    EXPECT_EQ(dialog.confirmButton()->text(), "Confirmar");
+    EXPECT_EQ(dialog.cancelButton()->height(), CustomNotificationDialog::kButtonHeight);
+    EXPECT_EQ(dialog.confirmButton()->height(), CustomNotificationDialog::kButtonHeight);
+    EXPECT_GE(dialog.width(), static_cast<int>(window.width() * 0.30));
+    EXPECT_LE(dialog.width(), static_cast<int>(window.width() * 0.40));
+    EXPECT_GE(dialog.height(), 150);
+
+    switch (c.action) {
+        case DialogCase::Action::clickCancel:
+            QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+            break;
+        case DialogCase::Action::clickConfirm:
+            QTest::mouseClick(dialog.confirmButton(), Qt::LeftButton);
+            break;
+        case DialogCase::Action::escape:
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            break;
+        case DialogCase::Action::enter:
+            QTest::keyClick(&dialog, Qt::Key_Return);
+            break;
+    }
+    EXPECT_EQ(cancels, c.expectedCancels);
+    EXPECT_EQ(confirms, c.expectedConfirms);
+    EXPECT_EQ(rejected.count(), c.expectRejected ? 1 : 0);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, NotificationDialogTest,
+    ::testing::Values(
+        DialogCase{"cancelButton", DialogCase::Action::clickCancel, true, 1, 0, true},
+        DialogCase{"cancelButtonWithoutAction", DialogCase::Action::clickCancel, false, 0, 0, true},
+        DialogCase{"confirmButton", DialogCase::Action::clickConfirm, true, 0, 1, false},
+        DialogCase{"escape", DialogCase::Action::escape, true, 1, 0, true},
+        DialogCase{"escapeWithoutAction", DialogCase::Action::escape, false, 0, 0, true},
+        DialogCase{"enter", DialogCase::Action::enter, true, 0, 1, false}),
+    [](const ::testing::TestParamInfo<DialogCase>& param) { return param.param.name; });
+
+TEST(NotificationDialogLayoutTest, DialogWithoutIconHidesThePictureAndShowsTheTexts) {
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    CustomNotificationDialog dialog(
+        {.title = "Deseja sair?",
+         .message = "Ao sair sem gerar o relatório, as informações preenchidas serão perdidas",
+         .iconPath = "",
+         .cancelText = "",
+         .confirmText = "Sair",
+         .onCancel = {},
+         .onConfirm = [](CustomNotificationDialog& d) { d.accept(); }},
+        &window);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_FALSE(dialog.findChild<QLabel*>("dialogIcon")->isVisible());
+    EXPECT_EQ(dialog.findChild<QLabel*>("dialogTitle")->text(), "Deseja sair?");
+    EXPECT_EQ(dialog.confirmButton()->text(), "Sair");
+    saveScreenshot(dialog, "notification_dialog");
+}
+
+}  // namespace
+}  // namespace zelmor
