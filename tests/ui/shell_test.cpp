@@ -400,6 +400,7 @@ TEST_P(NotificationDialogTest, ButtonsAndKeysRunTheirActions) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
     EXPECT_TRUE(dialog.isModal());
+    EXPECT_TRUE(dialog.findChild<QLabel*>("dialogIcon")->isVisible());
     EXPECT_EQ(dialog.cancelButton()->text(), "Cancelar");
     EXPECT_EQ(dialog.confirmButton()->text(), "Confirmar");
     EXPECT_EQ(dialog.cancelButton()->height(), CustomNotificationDialog::kButtonHeight);

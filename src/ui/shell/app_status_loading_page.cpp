@@ -6,6 +6,8 @@
 #include <QPainter>
 
 #include "ui/shell/shell_palette.h"
+#include "ui/styles/app_assets.h"
+#include "ui/styles/icon_helper.h"
 
 namespace zelmor {
 
@@ -20,16 +22,11 @@ void AppStatusLoadingPage::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), shell::kBrandRed);
 
     // The logo takes three sevenths of the width, centred between two gaps of two sevenths.
-    const double logoWidth = width() * 3.0 / 7.0;
-    QFont logoFont = font();
-    logoFont.setBold(true);
-    logoFont.setPixelSize(100);
-    const double naturalWidth = QFontMetricsF(logoFont).horizontalAdvance("ZELMOR");
-    logoFont.setPixelSize(std::max(8, static_cast<int>(100 * logoWidth / naturalWidth)));
-    painter.setFont(logoFont);
-    painter.setPen(Qt::white);
-    const QRectF logoBox(width() * 2.0 / 7.0, 0, logoWidth, height());
-    painter.drawText(logoBox, Qt::AlignCenter, QStringLiteral("ZELMOR"));
+    const int logoWidth = std::max(1, width() * 3 / 7);
+    const QPixmap logo = IconHelper::pixmapFitted(AppAssets::logoBig, QSize(logoWidth, height()));
+    const QSizeF logoSize = logo.deviceIndependentSize();
+    painter.drawPixmap(
+        QPointF((width() - logoSize.width()) / 2, (height() - logoSize.height()) / 2), logo);
 
     QFont versionFont = font();
     versionFont.setPixelSize(14);

@@ -6,9 +6,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
-#include <QLinearGradient>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,6 +17,8 @@
 
 #include "kovu_exception/kovu_exception.h"
 #include "ui/shell/shell_palette.h"
+#include "ui/styles/app_assets.h"
+#include "ui/styles/icon_helper.h"
 
 namespace zelmor {
 
@@ -61,6 +63,12 @@ void AlertStatusIcon::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor color = statusColor(_status);
+    const QString key =
+        QString::fromStdString(KovuExceptionHelper::getAlertIconNameFromStatus(_status));
+    if (IconHelper::contains(key)) {
+        painter.drawPixmap(0, 0, IconHelper::pixmap(key, size(), color));
+        return;
+    }
     QPen pen(color, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     const QRectF circle = QRectF(rect()).adjusted(2, 2, -2, -2);

@@ -12,6 +12,8 @@
 #include "core/helpers/app_helper.h"
 #include "ui/shell/app_bar_cubit.h"
 #include "ui/shell/shell_palette.h"
+#include "ui/styles/app_assets.h"
+#include "ui/styles/icon_helper.h"
 
 namespace zelmor {
 
@@ -102,14 +104,9 @@ CustomAppBar::CustomAppBar(AppBarCubit& cubit, QWidget* parent) : QWidget(parent
     row->setContentsMargins(12, 0, 0, 0);
     row->setSpacing(0);
 
-    auto* logo = new QLabel(QStringLiteral("ZELMOR"), this);
+    auto* logo = new QLabel(this);
     logo->setObjectName("appBarLogo");
-    QFont logoFont = logo->font();
-    logoFont.setBold(true);
-    logoFont.setPixelSize(15);
-    logoFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-    logo->setFont(logoFont);
-    logo->setStyleSheet("color: white;");
+    logo->setPixmap(IconHelper::pixmapFitted(AppAssets::logoSmall, QSize(96, 20)));
     row->addWidget(logo);
 
     auto* dragArea = new CustomAppBarDragArea(this);

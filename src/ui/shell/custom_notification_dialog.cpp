@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/shell/shell_palette.h"
+#include "ui/styles/icon_helper.h"
 
 namespace zelmor {
 
@@ -18,6 +19,10 @@ constexpr int kTitleBandHeight = 56;
 // Pictures are asked for by their asset name; the resource copy wins over a file beside the
 // program.
 QPixmap loadPicture(const QString& path) {
+    if (IconHelper::contains(path)) {
+        return IconHelper::pixmapFitted(
+            path, QSize(CustomNotificationDialog::kIconSize, CustomNotificationDialog::kIconSize));
+    }
     QPixmap picture(QStringLiteral(":/") + path);
     if (picture.isNull())
         picture.load(path);

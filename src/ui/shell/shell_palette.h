@@ -2,15 +2,16 @@
 
 #include <QColor>
 
+#include "ui/styles/app_colors.h"
+
 namespace zelmor::shell {
 
-// The few colours the shell paints with. Kept here until the shared colour set of the screen kit
-// is in place; the values are the program's brand colours and must stay in step with it.
-inline const QColor kBrandRed{0xA6, 0x20, 0x17};
-inline const QColor kRingGrey{0xD9, 0xD9, 0xD9};
-inline const QColor kLightGrey{0xF2, 0xF2, 0xF2};
-inline const QColor kDarkText{0x2F, 0x2F, 0x2F};
-inline const QColor kBorderGrey{0xBD, 0xBD, 0xBD};
+// The colours the shell paints with, by their role in the shell.
+inline const QColor kBrandRed{AppColors::primaryRed};
+inline const QColor kRingGrey{AppColors::lightGrey};
+inline const QColor kLightGrey{AppColors::sidebarGrey};
+inline const QColor kDarkText{AppColors::text};
+inline const QColor kBorderGrey{AppColors::lightGrey};
 
 // 0xAARRGGBB as used by the status colours of notifications.
 inline QColor colorFromArgb(unsigned argb) {
