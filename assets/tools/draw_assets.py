@@ -303,7 +303,7 @@ def instrument(kind, model, plate, tier):
     # Tier lamps: one to three, a quick visual of the range within the family.
     for i in range(3):
         on = i < tier
-        body.append(f'<circle cx="{160 - i * 11}" cy="191" r="3.2" fill="{accent if on else "#B8BCC1"}"/>')
+        body.append(f'<circle cx="{138 + i * 11}" cy="191" r="3.2" fill="{accent if on else "#B8BCC1"}"/>')
     # Controls: a selector knob with a start button, or keys.
     if kind == "megohmmeter":
         body.append('<circle cx="214" cy="104" r="25" fill="#B8BCC1"/>')
@@ -328,7 +328,7 @@ def instrument(kind, model, plate, tier):
     # Terminals along the bottom right.
     n = len(rings)
     for i, ring in enumerate(rings):
-        cx = 230 if n == 1 else 184 + i * (92 / (n - 1))
+        cx = 222 - (n - 1) * 13 + i * 26
         body.append(terminal(round(cx, 1), 176, ring).replace("url(#metal)", f"url(#metal-{uid})"))
     return "\n".join(body)
 

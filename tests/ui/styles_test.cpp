@@ -24,6 +24,11 @@
 #include "ui/styles/app_theme.h"
 #include "ui/styles/icon_helper.h"
 
+// Readable parameter names in gtest's messages.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
+
 namespace zelmor {
 namespace {
 
@@ -522,6 +527,39 @@ TEST(ContactSheetTest, SavesEveryPictureOnOneSheet) {
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(ZELMOR_SCREENSHOT_DIR)));
     const QString file = QStringLiteral(ZELMOR_SCREENSHOT_DIR "/assets_contact_sheet.png");
     ASSERT_TRUE(sheet.save(file));
+}
+
+// The instrument pictures large, on the two surfaces they are shown on: the red gradient of the
+// connected-device card and the grey panel of the device information card.
+TEST(ContactSheetTest, SavesTheInstrumentPicturesLarge) {
+    const auto& rows = EnumTable<DeviceModelVersionEnum>::rows;
+    const QSize cell(360, 260);
+    const int columns = 3;
+    QImage sheet(cell.width() * columns * 2, cell.height() * int((rows.size() + 2) / 3) * 2,
+                 QImage::Format_ARGB32_Premultiplied);
+    sheet.setDevicePixelRatio(2.0);
+    sheet.fill(QColor(AppColors::background));
+    QPainter painter(&sheet);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QRect box(QPoint((i % columns) * cell.width(), (i / columns) * cell.height()), cell);
+        const QRect tile = box.adjusted(8, 8, -8, -8);
+        const QPainterPath path = AppBox::roundedPath(tile, AppBox::radiusLarge);
+        if (i % 2 == 0) {
+            painter.fillPath(path, AppBox::redGradient(tile));
+        } else {
+            painter.fillPath(path, QColor(AppColors::lightGrey));
+        }
+        const QPixmap picture = IconHelper::pixmapFitted(
+            fromView(rows[size_t(i)].image), tile.size() - QSize(24, 24), std::nullopt, 2.0);
+        const QSizeF drawn = picture.deviceIndependentSize();
+        painter.drawPixmap(QPointF(tile.center().x() - drawn.width() / 2 + 0.5,
+                                   tile.center().y() - drawn.height() / 2 + 0.5),
+                           picture);
+    }
+    painter.end();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(ZELMOR_SCREENSHOT_DIR)));
+    ASSERT_TRUE(sheet.save(QStringLiteral(ZELMOR_SCREENSHOT_DIR "/instrument_pictures.png")));
 }
 
 }  // namespace
