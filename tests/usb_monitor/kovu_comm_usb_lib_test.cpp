@@ -60,15 +60,19 @@ protected:
     MonitorLibrary lib{ZELMOR_USB_MONITOR_LIB};
 };
 
-TEST_F(KovuCommUsbLibTest, ExportsExactlyTheEightNames) {
-    std::vector<std::string> names = exportedNames(ZELMOR_USB_MONITOR_LIB);
-    if (names.empty()) {
-        GTEST_SKIP() << "nm is not available";
+// Both libraries show the program exactly the eight names it binds, and nothing else.
+TEST(MonitorLibraries, ExportExactlyTheEightNames) {
+    for (const char* library : {ZELMOR_USB_MONITOR_LIB, ZELMOR_USB_MONITOR_SCRIPTED_LIB}) {
+        SCOPED_TRACE(library);
+        std::vector<std::string> names = exportedNames(library);
+        if (names.empty()) {
+            GTEST_SKIP() << "nm is not available";
+        }
+        EXPECT_THAT(names, ::testing::UnorderedElementsAre(
+                               "start_device_monitoring", "get_device_events", "get_device_list",
+                               "free_string", "configure_logging", "list_all_com_ports",
+                               "get_devices_by_vid_pid", "close_com_port"));
     }
-    EXPECT_THAT(names, ::testing::UnorderedElementsAre(
-                           "start_device_monitoring", "get_device_events", "get_device_list",
-                           "free_string", "configure_logging", "list_all_com_ports",
-                           "get_devices_by_vid_pid", "close_com_port"));
 }
 
 TEST_F(KovuCommUsbLibTest, EmptyMachineAnswersEmptyArrays) {

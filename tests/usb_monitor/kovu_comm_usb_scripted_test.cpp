@@ -52,17 +52,6 @@ protected:
     MonitorLibrary lib{ZELMOR_USB_MONITOR_SCRIPTED_LIB};
 };
 
-TEST_F(KovuCommUsbScriptedTest, ExportsExactlyTheEightNames) {
-    std::vector<std::string> names = exportedNames(ZELMOR_USB_MONITOR_SCRIPTED_LIB);
-    if (names.empty()) {
-        GTEST_SKIP() << "nm is not available";
-    }
-    EXPECT_THAT(names, ::testing::UnorderedElementsAre(
-                           "start_device_monitoring", "get_device_events", "get_device_list",
-                           "free_string", "configure_logging", "list_all_com_ports",
-                           "get_devices_by_vid_pid", "close_com_port"));
-}
-
 TEST_F(KovuCommUsbScriptedTest, NoFileNoEndpoints) {
     EXPECT_EQ(lib.listText(), "[]");
     EXPECT_EQ(lib.eventsText(), "[]");
