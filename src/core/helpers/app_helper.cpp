@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 
 #include "core/state/app_wrap_cubit.h"
+#include "core/state/navigation_controller.h"
 
 namespace zelmor {
 
@@ -11,6 +12,10 @@ Q_LOGGING_CATEGORY(lcApp, "zelmor.app")
 void AppHelper::init(double screenWidth, double screenHeight) {
     processScreenSize(screenWidth, screenHeight);
     handleFlavor();
+}
+
+bool AppHelper::canRebuild(const std::string& route) {
+    return NavigationController::currentPath() == route;
 }
 
 void AppHelper::processScreenSize(double width, double height) {

@@ -25,6 +25,10 @@ public:
     // The mark behind the web-address label: "" or "(Versão Desenvolvimento)".
     static std::string versionMark();
 
+    // Whether a page of `route` may rebuild: only while its route is the one on top, so pages
+    // hidden under another one do not redraw for nothing.
+    static bool canRebuild(const std::string& route);
+
     static double screenWidth() { return _screenWidth; }
     static double screenHeight() { return _screenHeight; }
     static double scaleFactor() { return _scaleFactor; }

@@ -17,16 +17,19 @@ bool NavigationController::isInSameRoute(const std::string& route) {
 
 void NavigationController::to(const std::string& route) {
     NavigationController& self = instance();
-    if (route != currentPath()) {
-        self._stack.push_back(route);
-        emit self.stackChanged();
-    }
+    if (route == currentPath()) return;
+    // The route is remembered before the page is built, so the new page already sees itself
+    // as current (the sidebar highlights by it).
+    self._route = route;
+    self._stack.push_back(route);
+    emit self.stackChanged();
     self._publish(route);
 }
 
 void NavigationController::toDispose(const std::string& route) {
     NavigationController& self = instance();
     if (route == currentPath()) return;
+    self._route = route;
     self._stack.assign(1, route);
     emit self.stackChanged();
     self._publish(route);

@@ -19,7 +19,7 @@ public:
 
     static NavigationController& instance();
 
-    // Pushes the route unless it is the current one; then remembers and publishes it.
+    // Pushes the route, remembers and publishes it; the current route itself does nothing.
     static void to(const std::string& route);
     // Replaces the whole stack with the route unless it is the current one (the pages left
     // behind are disposed); then remembers and publishes it.
