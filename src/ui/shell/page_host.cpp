@@ -1,5 +1,8 @@
 #include "ui/shell/page_host.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+
 #include "core/state/navigation_controller.h"
 
 namespace zelmor {
@@ -20,6 +23,7 @@ std::vector<std::string> PageHost::heldRoutes() const {
 }
 
 void PageHost::_sync() {
+    const std::string shownRoute = _entries.empty() ? std::string() : _entries.back().route;
     const std::vector<std::string>& stack = NavigationController::instance().stack();
     // Pages below the first difference stay as they are; everything above it is rebuilt.
     std::size_t kept = 0;
@@ -37,8 +41,34 @@ void PageHost::_sync() {
         addWidget(page);
         _entries.push_back({stack[at], page});
     }
-    if (!_entries.empty())
-        setCurrentWidget(_entries.back().page);
+    if (_entries.empty())
+        return;
+    QWidget* top = _entries.back().page;
+    const bool changed = currentWidget() != top;
+    setCurrentWidget(top);
+    if (changed && RouteTable::fadesIn(_entries.back().route, shownRoute))
+        _fadeIn(top);
+}
+
+void PageHost::_fadeIn(QWidget* page) {
+    auto* effect = new QGraphicsOpacityEffect(page);
+    effect->setOpacity(0);
+    page->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(kFadeMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    // The effect renders the page offscreen; once visible it goes, so the page draws directly.
+    // Queued: removing the effect deletes the animation, which is still in its signal here.
+    connect(
+        fade, &QPropertyAnimation::finished, page,
+        [page, effect] {
+            if (page->graphicsEffect() == effect)
+                page->setGraphicsEffect(nullptr);
+        },
+        Qt::QueuedConnection);
+    fade->start();
 }
 
 }  // namespace zelmor

@@ -20,10 +20,12 @@ public:
 
     // The route of each page held, bottom first (mirrors the navigation stack).
     std::vector<std::string> heldRoutes() const;
+    static constexpr int kFadeMs = 250;
     QWidget* currentPage() const { return currentWidget(); }
 
 private:
     void _sync();
+    void _fadeIn(QWidget* page);
 
     struct Entry {
         std::string route;

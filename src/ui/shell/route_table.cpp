@@ -65,6 +65,18 @@ QWidget* RouteTable::create(const std::string& route) const {
     return found->second();
 }
 
+bool RouteTable::isInstrumentScreen(const std::string& route) {
+    return route == "/app/devices/info" || route == "/app/devices/tests/listed" ||
+           route == "/app/devices/tests/saved";
+}
+
+bool RouteTable::fadesIn(const std::string& route, const std::string& fromRoute) {
+    if (route == "/status/loading" || route.ends_with("/test/result") ||
+        route.ends_with("/report/create"))
+        return true;
+    return isInstrumentScreen(route) && !isInstrumentScreen(fromRoute);
+}
+
 std::vector<std::string> RouteTable::routes() const {
     std::vector<std::string> all;
     for (const auto& [route, factory] : _factories)

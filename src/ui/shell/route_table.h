@@ -26,6 +26,13 @@ public:
     QWidget* create(const std::string& route) const;
     std::vector<std::string> routes() const;
 
+    // Whether the page of `route` fades in when it comes on top of `fromRoute`: the loading
+    // screen, the result and report screens, and the instrument screens' frame when it is
+    // entered (moving between its own screens keeps the frame still).
+    static bool fadesIn(const std::string& route, const std::string& fromRoute);
+    // The routes shown inside the instrument screens' frame.
+    static bool isInstrumentScreen(const std::string& route);
+
 private:
     std::map<std::string, Factory> _factories;
 };
