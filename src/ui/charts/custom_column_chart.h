@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QCategoryAxis>
+
+#include "ui/charts/chart_specs.h"
+#include "ui/charts/custom_chart_base.h"
+
+namespace zelmor {
+
+// One value per test, side by side: dark red columns with rounded tops, each with its value
+// written inside, labelled below with the test names in the given order.
+class CustomColumnChart : public CustomChartBase {
+    Q_OBJECT
+
+public:
+    explicit CustomColumnChart(ColumnChartSpec spec,
+                               std::function<void(QByteArray)> pictureAction = {},
+                               QWidget* parent = nullptr);
+
+    const ColumnChartSpec& spec() const { return _spec; }
+    QBarSeries* series() const { return _series; }
+    QBarCategoryAxis* axisX() const { return _axisX; }
+    QCategoryAxis* axisY() const { return _axisY; }
+    // The text written inside each column, in column order.
+    const QStringList& valueLabels() const { return _valueLabels; }
+    // Where column i is drawn, in the view's coordinates.
+    QRectF columnRect(int i) const;
+
+protected:
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+
+private:
+    ColumnChartSpec _spec;
+    QStringList _valueLabels;
+    QBarSeries* _series = nullptr;
+    QBarCategoryAxis* _axisX = nullptr;
+    QCategoryAxis* _axisY = nullptr;
+};
+
+}  // namespace zelmor

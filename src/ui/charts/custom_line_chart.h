@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCategoryAxis>
+#include <QLineSeries>
+
+#include "ui/charts/chart_specs.h"
+#include "ui/charts/custom_chart_base.h"
+
+namespace zelmor {
+
+// One quantity over time: a dark red line through (i × step, value i). The time axis labels
+// round positions as hours:minutes:seconds, the value axis two decimals with the scale's prefix
+// and the unit's symbol. Long runs are drawn through the lowest and highest value of each of a
+// few thousand slices, which keeps the line's shape at any width a screen has while staying
+// quick for 100,000 samples; chartData() keeps every point.
+class CustomLineChart : public CustomChartBase {
+    Q_OBJECT
+
+public:
+    // At most this many points are drawn.
+    static constexpr int kMaxDrawnPoints = 4096;
+
+    explicit CustomLineChart(LineChartSpec spec, std::function<void(QByteArray)> pictureAction = {},
+                             QWidget* parent = nullptr);
+
+    const LineChartSpec& spec() const { return _spec; }
+    QLineSeries* series() const { return _series; }
+    QCategoryAxis* axisX() const { return _axisX; }
+    QCategoryAxis* axisY() const { return _axisY; }
+
+private:
+    LineChartSpec _spec;
+    QLineSeries* _series = nullptr;
+    QCategoryAxis* _axisX = nullptr;
+    QCategoryAxis* _axisY = nullptr;
+};
+
+}  // namespace zelmor
