@@ -1,0 +1,22 @@
+#include "ui/devices/custom_language_card.h"
+
+#include <QComboBox>
+
+#include "ui/devices/device_labels.h"
+
+namespace zelmor {
+
+CustomLanguageCard::CustomLanguageCard(std::function<void(LanguageEnum)> onChanged,
+                                       QWidget* parent)
+    : CustomDropdownCard(QStringLiteral("Idioma"), parent), _onChanged(std::move(onChanged)) {
+    setObjectName("languageCard");
+    for (const auto& row : EnumTable<LanguageEnum>::rows) {
+        dropdown()->addItem(fromStd(row.display), enumIndex(row.value));
+    }
+    dropdown()->setCurrentIndex(enumIndex(LanguageEnum::portuguese));
+    connect(dropdown(), &QComboBox::activated, this, [this](int index) {
+        if (_onChanged) _onChanged(static_cast<LanguageEnum>(dropdown()->itemData(index).toInt()));
+    });
+}
+
+}  // namespace zelmor
