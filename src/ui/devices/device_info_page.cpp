@@ -1,0 +1,122 @@
+#include "ui/devices/device_info_page.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "kovu_comm_usb/usb_device_service.h"
+#include "kovu_exception/kovu_exception.h"
+#include "ui/devices/custom_device_info_card.h"
+#include "ui/devices/custom_integer_selection_card.h"
+#include "ui/devices/custom_language_card.h"
+#include "ui/devices/device_labels.h"
+#include "ui/kit/custom_page_title.h"
+#include "ui/styles/app_space.h"
+
+namespace zelmor {
+
+namespace {
+
+// Sets one value on the record and sends the instrument all of its settings. The instrument is
+// not asked to confirm: its next status shows what it took.
+template <typename Change>
+void sendSetting(const DevicePtr& device, Change change) {
+    // An instrument unplugged since the screen last refreshed gets nothing.
+    if (!device->isConnected()) return;
+    if (!device->system) device->system.emplace();
+    change(*device->system);
+    try {
+        UsbDeviceService::updateConfig(*device);
+    } catch (...) {
+        KovuException::handleCurrent();
+    }
+}
+
+}  // namespace
+
+DeviceInfoView::DeviceInfoView(DeviceCubit& cubit, QWidget* parent)
+    : DeviceScreenView(cubit, kRoute, parent) {
+    setObjectName("deviceInfoView");
+    column()->addWidget(new CustomPageTitle("Informações do dispositivo"));
+    _infoSlot = new QVBoxLayout;
+    _infoSlot->setContentsMargins(0, 0, 0, 0);
+    column()->addLayout(_infoSlot);
+    column()->addSpacing(AppSpace::l);
+    column()->addWidget(new CustomPageTitle("Configurações do dispositivo"));
+    _settingsSlot = new QVBoxLayout;
+    _settingsSlot->setContentsMargins(0, 0, 0, 0);
+    column()->addLayout(_settingsSlot);
+    column()->addStretch(1);
+    startFollowing();
+}
+
+void DeviceInfoView::rebuild(const DeviceCubitState& state) {
+    const DevicePtr& device = state.device;
+    if (!device) return;
+    if (_infoCard != nullptr && _infoCard->device() == device) {
+        _infoCard->refresh();
+    } else {
+        if (_infoCard != nullptr) {
+            _infoCard->hide();
+            _infoCard->deleteLater();
+        }
+        _infoCard = new CustomDeviceInfoCard(device);
+        _infoSlot->addWidget(_infoCard);
+    }
+    _showSettings(device);
+}
+
+void DeviceInfoView::_showSettings(const DevicePtr& device) {
+    const bool connected = device->isConnected();
+    if (_settings != nullptr && _settingsDevice == device && _settingsConnected == connected) {
+        // The cards keep the user's choices; only a value the card could not show yet is taken.
+        if (_inactivityCard != nullptr && device->system)
+            _inactivityCard->adoptValueIfUnset(device->system->inactivityTime);
+        return;
+    }
+    if (_settings != nullptr) {
+        _settings->hide();
+        _settings->deleteLater();
+    }
+    _settingsDevice = device;
+    _settingsConnected = connected;
+    _languageCard = nullptr;
+    _inactivityCard = nullptr;
+    _disconnected = nullptr;
+
+    _settings = new QWidget;
+    auto* settings = new QVBoxLayout(_settings);
+    settings->setContentsMargins(0, 0, 0, 0);
+    settings->setSpacing(AppSpace::xl);
+    if (connected) {
+        _languageCard = new CustomLanguageCard([device](LanguageEnum language) {
+            sendSetting(device, [language](DeviceSystemModel& system) {
+                system.language = language;
+            });
+        });
+        const std::int64_t inactivity = device->system ? device->system->inactivityTime : 0;
+        _inactivityCard = new CustomIntegerSelectionCard(
+            inactivity, "Inatividade", "minutos", [device](int minutes) {
+                sendSetting(device, [minutes](DeviceSystemModel& system) {
+                    system.inactivityTime = minutes;
+                });
+            });
+        settings->addWidget(_languageCard, 0, Qt::AlignLeft);
+        settings->addWidget(_inactivityCard, 0, Qt::AlignLeft);
+    } else {
+        _disconnected = styledLabel("Conecte o dispositivo para alterar configurações",
+                                    AppTextStyles::normal(QColor(AppColors::secondaryText)));
+        _disconnected->setObjectName("settingsDisconnected");
+        settings->addWidget(_disconnected);
+    }
+    _settingsSlot->addWidget(_settings);
+}
+
+DeviceInfoPage::DeviceInfoPage(DeviceCubit& cubit, QWidget* parent) : QWidget(parent) {
+    setObjectName("deviceInfoPage");
+    _view = new DeviceInfoView(cubit, this);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(_view);
+}
+
+}  // namespace zelmor

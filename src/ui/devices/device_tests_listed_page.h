@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/devices/device_tests_view.h"
+
+namespace zelmor {
+
+// The tests stored on the opened instrument, while it is connected: download one or the ticked
+// ones, or delete one from the instrument's memory.
+class DeviceTestsListedView : public DeviceTestsView {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kRoute = "/app/devices/tests/listed";
+
+    DeviceTestsListedView(DeviceCubit& cubit, TestFileService& tests, QWidget* parent = nullptr);
+
+protected:
+    bool listsTestsOf(const DeviceModel& device) const override;
+    QString unavailableMessage() const override;
+    QString panelTitle() const override;
+    TestList testsOf(const DeviceModel& device) const override;
+    CustomTestsView::Actions actionsFor(const DevicePtr& device) override;
+};
+
+class DeviceTestsListedPage : public QWidget {
+    Q_OBJECT
+
+public:
+    DeviceTestsListedPage(DeviceCubit& cubit, TestFileService& tests, QWidget* parent = nullptr);
+    DeviceTestsListedView* view() const { return _view; }
+
+private:
+    DeviceTestsListedView* _view = nullptr;
+};
+
+}  // namespace zelmor

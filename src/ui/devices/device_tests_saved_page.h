@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/devices/device_tests_view.h"
+
+namespace zelmor {
+
+// The opened instrument's tests downloaded to this computer, for connected and remembered
+// instruments alike: open one or the ticked ones, or delete a local copy.
+class DeviceTestsSavedView : public DeviceTestsView {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kRoute = "/app/devices/tests/saved";
+
+    DeviceTestsSavedView(DeviceCubit& cubit, TestFileService& tests, QWidget* parent = nullptr);
+
+protected:
+    bool listsTestsOf(const DeviceModel& device) const override;
+    QString panelTitle() const override;
+    TestList testsOf(const DeviceModel& device) const override;
+    CustomTestsView::Actions actionsFor(const DevicePtr& device) override;
+};
+
+class DeviceTestsSavedPage : public QWidget {
+    Q_OBJECT
+
+public:
+    DeviceTestsSavedPage(DeviceCubit& cubit, TestFileService& tests, QWidget* parent = nullptr);
+    DeviceTestsSavedView* view() const { return _view; }
+
+private:
+    DeviceTestsSavedView* _view = nullptr;
+};
+
+}  // namespace zelmor
