@@ -13,8 +13,11 @@
 #include "core/state/navigation_controller.h"
 #include "domain/helpers/local_time_zone.h"
 #include "kovu_exception/kovu_exception.h"
+#include "ui/devices/device_module.h"
 #include "ui/shell/app_bar_cubit.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/route_table.h"
+#include "ui/shell/sidebar_cubit.h"
 
 namespace {
 
@@ -56,8 +59,15 @@ int main(int argc, char** argv) {
         DiagnosticLog::install(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     qCInfo(lcMain).noquote() << "diagnostic log:" << logPath;
 
+    // Both outlive the window and its pages. The device area's state holder is made with its
+    // first screen, once the services have started.
+    SidebarCubit sidebar;
+    DeviceModule devices;
+    RouteTable routes = RouteTable::standard();
+    devices.registerRoutes(routes, sidebar);
+
     // The loading screen is up before any service starts.
-    MainWindow window(AppWrapCubit::instance());
+    MainWindow window(AppWrapCubit::instance(), std::move(routes));
     initializeWindowConfiguration(window);
 
     if (exitAfterStart) {
