@@ -9,6 +9,7 @@
 
 #include "app/app_startup.h"
 #include "app/diagnostic_log.h"
+#include "app/first_frame_probe.h"
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
 #include "domain/helpers/local_time_zone.h"
@@ -29,10 +30,12 @@ constexpr int kExitStartupStopped = 2;
 
 void printUsage() {
     std::fputs(
-        "usage: zelmor [--exit-after-start]\n"
+        "usage: zelmor [--exit-after-start] [--exit-after-first-frame]\n"
         "  --exit-after-start  start as usual and quit with 0 once the home screen is shown\n"
         "                      (checks of an installation; nothing waits for the user: a\n"
-        "                      start-up that stops quits at once with 1 or 2)\n",
+        "                      start-up that stops quits at once with 1 or 2)\n"
+        "  --exit-after-first-frame  quit with 0 once the window is first painted, after\n"
+        "                      writing \"first-frame\" (the start-up benchmark)\n",
         stdout);
 }
 
@@ -43,9 +46,12 @@ int main(int argc, char** argv) {
     LocalTimeZone::pinZoneFile();
 
     bool exitAfterStart = false;
+    bool exitAfterFirstFrameFlag = false;
     for (int at = 1; at < argc; ++at) {
         if (std::strcmp(argv[at], "--exit-after-start") == 0) {
             exitAfterStart = true;
+        } else if (std::strcmp(argv[at], "--exit-after-first-frame") == 0) {
+            exitAfterFirstFrameFlag = true;
         } else if (std::strcmp(argv[at], "--help") == 0 || std::strcmp(argv[at], "-h") == 0) {
             printUsage();
             return 0;
@@ -68,6 +74,8 @@ int main(int argc, char** argv) {
 
     // The loading screen is up before any service starts.
     MainWindow window(AppWrapCubit::instance(), std::move(routes));
+    if (exitAfterFirstFrameFlag)
+        exitAfterFirstFrame(window);
     initializeWindowConfiguration(window);
 
     if (exitAfterStart) {

@@ -48,30 +48,11 @@ void WindowButton::paintEvent(QPaintEvent*) {
             _kind == Kind::close ? QColor(0xE8, 0x11, 0x23) : QColor(255, 255, 255, 40);
         painter.fillRect(rect(), hover);
     }
-    QPen pen(Qt::white, 1.2);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    const QPointF c = QRectF(rect()).center();
-    constexpr double h = 5.0;  // half the glyph's side
-    switch (_kind) {
-        case Kind::minimize:
-            painter.drawLine(QPointF(c.x() - h, c.y()), QPointF(c.x() + h, c.y()));
-            break;
-        case Kind::maximize:
-            painter.drawRect(QRectF(c.x() - h, c.y() - h, 2 * h, 2 * h));
-            break;
-        case Kind::restore:
-            painter.drawRect(QRectF(c.x() - h, c.y() - h + 2, 2 * h - 2, 2 * h - 2));
-            painter.drawPolyline(
-                QPolygonF({QPointF(c.x() - h + 2, c.y() - h + 2), QPointF(c.x() - h + 2, c.y() - h),
-                           QPointF(c.x() + h, c.y() - h), QPointF(c.x() + h, c.y() + h - 2),
-                           QPointF(c.x() + h - 2, c.y() + h - 2)}));
-            break;
-        case Kind::close:
-            painter.drawLine(QPointF(c.x() - h, c.y() - h), QPointF(c.x() + h, c.y() + h));
-            painter.drawLine(QPointF(c.x() + h, c.y() - h), QPointF(c.x() - h, c.y() + h));
-            break;
-    }
+    static constexpr const char* kKeys[] = {AppAssets::windowMinimize, AppAssets::windowMaximize,
+                                            AppAssets::windowRestore, AppAssets::windowClose};
+    constexpr int kGlyph = 16;
+    const QPixmap glyph = IconHelper::build(kKeys[static_cast<int>(_kind)], std::nullopt, kGlyph);
+    painter.drawPixmap(QPointF((width() - kGlyph) / 2.0, (height() - kGlyph) / 2.0), glyph);
 }
 
 void CustomAppBarDragArea::mousePressEvent(QMouseEvent* event) {
