@@ -45,6 +45,8 @@ protected:
     // Frame, background, margins and animation of the variant; called by the subclasses once
     // their series and axes are in place.
     void applyLook();
+    // Fonts, colours and grid of an axis in the variant's look; an empty title is not shown.
+    void styleAxis(QAbstractAxis* axis, const QString& title) const;
 
     void showEvent(QShowEvent* event) override;
 

@@ -32,6 +32,8 @@ protected:
     void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
+    QRectF _columnSceneRect(int i) const;
+
     ColumnChartSpec _spec;
     QStringList _valueLabels;
     QBarSeries* _series = nullptr;

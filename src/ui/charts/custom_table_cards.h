@@ -11,7 +11,6 @@ class QTableView;
 
 namespace zelmor {
 
-class CustomDivider;
 class StripedRowsModel;
 
 // A card with a title band, a thin divider, the column titles and a scrolling table whose rows
@@ -30,6 +29,7 @@ public:
     // The divider and the column titles; hidden when there are no titles.
     QWidget* headerLine() const { return _headerLine; }
     const std::vector<int>& columnWeights() const { return _weights; }
+    const std::vector<QLabel*>& columnTitles() const { return _columnTitles; }
 
 protected:
     // `textAlignment` places the row texts in their cells, `alignment` the column titles.
@@ -47,6 +47,7 @@ private:
     std::vector<int> _weights;
     QLabel* _titleLabel = nullptr;
     QWidget* _headerLine = nullptr;
+    std::vector<QLabel*> _columnTitles;
     QTableView* _table = nullptr;
     StripedRowsModel* _model = nullptr;
 };
