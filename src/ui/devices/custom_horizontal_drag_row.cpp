@@ -51,6 +51,7 @@ void CustomHorizontalDragRow::setItems(const QList<QWidget*>& items) {
     for (QWidget* item : items) {
         _layout->insertWidget(at++, item, 0, Qt::AlignTop);
         item->installEventFilter(this);
+        item->show();
     }
     _empty->setVisible(items.isEmpty());
 }

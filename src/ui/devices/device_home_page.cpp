@@ -95,6 +95,7 @@ void DeviceHomeView::_showHistory(const DeviceList& devices) {
         connect(card, &CustomDeviceHistoryCard::clicked, this,
                 [this, device] { _cubit.connect(device); });
         _historyColumn->addWidget(card);
+        card->show();
         _historyCards.append(card);
     }
     _historyEmpty->setVisible(devices.empty());

@@ -61,6 +61,7 @@ void DeviceInfoView::rebuild(const DeviceCubitState& state) {
         }
         _infoCard = new CustomDeviceInfoCard(device);
         _infoSlot->addWidget(_infoCard);
+        _infoCard->show();
     }
     _showSettings(device);
 }
@@ -109,6 +110,7 @@ void DeviceInfoView::_showSettings(const DevicePtr& device) {
         settings->addWidget(_disconnected);
     }
     _settingsSlot->addWidget(_settings);
+    _settings->show();
 }
 
 DeviceInfoPage::DeviceInfoPage(DeviceCubit& cubit, QWidget* parent) : QWidget(parent) {

@@ -41,6 +41,7 @@ void DeviceTestsView::rebuild(const DeviceCubitState& state) {
                                AppTextStyles::normal(QColor(AppColors::secondaryText)));
         _message->setObjectName("testsUnavailable");
         _slot->addWidget(_message);
+        _message->show();
         return;
     }
     const TestList tests = testsOf(*device);
@@ -53,6 +54,7 @@ void DeviceTestsView::rebuild(const DeviceCubitState& state) {
     _listed = std::move(listed);
     _panel = new CustomTestsView(panelTitle(), tests, actionsFor(device));
     _slot->addWidget(_panel);
+    _panel->show();
 }
 
 }  // namespace zelmor

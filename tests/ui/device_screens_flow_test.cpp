@@ -1,0 +1,444 @@
+// The device screens in the real window, end to end: zelmor-sim stands for a plugged instrument
+// on a pseudo-terminal, the scripted monitor library reports it, and the program's transport,
+// registry, test file service and DeviceCubit feed the screens on Qt's offscreen platform.
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/services/file_service.h"
+#include "core/services/test_file_service.h"
+#include "core/state/app_wrap_cubit.h"
+#include "core/state/navigation_controller.h"
+#include "core/storage/local_storage_service.h"
+#include "kovu_comm_usb/device_cubit.h"
+#include "kovu_comm_usb/device_service.h"
+#include "kovu_comm_usb/kovu_comm_usb.h"
+#include "support/alert_recorder.h"
+#include "ui/devices/custom_device_connected_card.h"
+#include "ui/devices/custom_device_history_card.h"
+#include "ui/devices/custom_device_info_card.h"
+#include "ui/devices/custom_horizontal_drag_row.h"
+#include "ui/devices/custom_integer_selection_card.h"
+#include "ui/devices/custom_language_card.h"
+#include "ui/devices/custom_test_table_card.h"
+#include "ui/devices/custom_tests_view.h"
+#include "ui/devices/device_home_page.h"
+#include "ui/devices/device_info_page.h"
+#include "ui/devices/device_module.h"
+#include "ui/devices/device_tests_listed_page.h"
+#include "ui/devices/device_tests_saved_page.h"
+#include "ui/kit/custom_hover_icon_button.h"
+#include "ui/shell/custom_notification_dialog.h"
+#include "ui/shell/custom_sidebar.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/page_host.h"
+#include "ui/shell/sidebar_cubit.h"
+
+namespace zelmor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kSerial = "ZLM-0001";
+// The registry sees a plug at the monitor's next poll (2.5 s), the screens at the cubit's next
+// refresh (2 s), the first status a moment later.
+constexpr int kDeviceWaitMs = 20000;
+
+// A running simulator and the lines it printed.
+class Simulator {
+public:
+    explicit Simulator(const QStringList& arguments) {
+        _process.setProcessChannelMode(QProcess::MergedChannels);
+        _process.start(QStringLiteral(ZELMOR_SIM_PATH), arguments);
+        _started = _process.waitForStarted(5000);
+    }
+    ~Simulator() {
+        if (_process.state() != QProcess::NotRunning) {
+            _process.terminate();
+            if (!_process.waitForFinished(5000)) _process.kill();
+        }
+    }
+    bool started() const { return _started; }
+
+    // Waits until a printed line contains `text`; returns that line.
+    std::optional<std::string> waitForLine(const std::string& text, int timeoutMs = 15000) {
+        std::size_t at = std::string::npos;
+        (void)QTest::qWaitFor(
+            [&] {
+                _output += _process.readAll().toStdString();
+                at = _output.find(text, _consumed);
+                return at != std::string::npos;
+            },
+            timeoutMs);
+        if (at == std::string::npos) return std::nullopt;
+        const std::size_t begin = _output.rfind('\n', at) == std::string::npos
+                                      ? 0
+                                      : _output.rfind('\n', at) + 1;
+        const std::size_t end = _output.find('\n', at);
+        _consumed = end == std::string::npos ? _output.size() : end;
+        return _output.substr(begin, end - begin);
+    }
+    std::string output() {
+        _output += _process.readAll().toStdString();
+        return _output;
+    }
+
+private:
+    QProcess _process;
+    bool _started = false;
+    std::string _output;
+    std::size_t _consumed = 0;
+};
+
+void saveScreenshot(QWidget& widget, const QString& name) {
+    QDir().mkpath(ZELMOR_SCREENSHOT_DIR);
+    const QString path = QDir(ZELMOR_SCREENSHOT_DIR).filePath(name + ".png");
+    EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+}
+
+template <typename Page>
+Page* pageOf(QWidget* routePage) {
+    if (routePage == nullptr) return nullptr;
+    if (auto* page = qobject_cast<Page*>(routePage)) return page;
+    return routePage->findChild<Page*>();
+}
+
+class DeviceScreensFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The USB link and the navigation stack are process-wide, and a new simulator gets the
+        // pseudo-terminal path of the previous one: one case per process (as ctest runs them).
+        static int casesInThisProcess = 0;
+        if (++casesInThisProcess > 1) GTEST_SKIP() << "run one case per process";
+        ASSERT_TRUE(temp.isValid());
+        root = fs::path(temp.path().toStdString());
+        monitorFile = root / "monitor.json";
+        drive = root / "drive";
+        fs::create_directories(drive);
+        setenv("ZELMOR_USB_MONITOR_LIB", ZELMOR_SCRIPTED_MONITOR_PATH, 1);
+        setenv("ZELMOR_USB_MONITOR_SCRIPT", monitorFile.c_str(), 1);
+        setenv("ZELMOR_SERIAL_BACKEND", "posix", 1);
+        storage = std::make_unique<LocalStorageService>(root / "boxes");
+        storage->initUser();
+        files = std::make_unique<FileService>(root / "docs");
+        files->init();
+        tests = std::make_unique<TestFileService>(*files, 0ms);
+        registry = std::make_unique<DeviceService>(*storage, *tests, KovuCommUsb::instance());
+        registry->_init();
+        KovuCommUsb::init();
+        ASSERT_TRUE(QTest::qWaitFor([] { return KovuCommUsb::instance().isRunning(); }, 5000))
+            << KovuCommUsb::instance().failureReason();
+
+        module = std::make_unique<DeviceModule>([this]() -> DeviceService& { return *registry; },
+                                                [this]() -> TestFileService& { return *tests; });
+        RouteTable routes = RouteTable::standard();
+        module->registerRoutes(routes, sidebar);
+        window = std::make_unique<MainWindow>(AppWrapCubit::instance(), std::move(routes));
+        window->configureAndShow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        NavigationController::toDispose(DeviceHomeView::kRoute);
+        ASSERT_NE(home(), nullptr);
+    }
+
+    void TearDown() override {
+        window.reset();
+        module.reset();
+    }
+
+    QStringList simArguments(int testCount, std::optional<int> unplugAfter = std::nullopt) const {
+        QStringList arguments{"--model",        "TALON15",
+                              "--serial",       kSerial,
+                              "--drive",        QString::fromStdString(drive.string()),
+                              "--tests",        QString::number(testCount),
+                              "--monitor-file", QString::fromStdString(monitorFile.string()),
+                              "--status-every", "1"};
+        if (unplugAfter) arguments << "--unplug-after" << QString::number(*unplugAfter);
+        return arguments;
+    }
+
+    QWidget* currentPage() const { return window->pageHost()->currentPage(); }
+    DeviceHomeView* home() const {
+        auto* page = pageOf<DeviceHomePage>(currentPage());
+        return page != nullptr ? page->view() : nullptr;
+    }
+    DeviceInfoView* info() const {
+        auto* page = pageOf<DeviceInfoPage>(currentPage());
+        return page != nullptr ? page->view() : nullptr;
+    }
+    DeviceTestsListedView* listed() const {
+        auto* page = pageOf<DeviceTestsListedPage>(currentPage());
+        return page != nullptr ? page->view() : nullptr;
+    }
+    DeviceTestsSavedView* saved() const {
+        auto* page = pageOf<DeviceTestsSavedPage>(currentPage());
+        return page != nullptr ? page->view() : nullptr;
+    }
+
+    // The connected card of the simulated instrument once its first status has been shown.
+    CustomDeviceConnectedCard* waitForConnectedCard(int testCount) {
+        CustomDeviceConnectedCard* found = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                if (home() == nullptr) return false;
+                for (CustomDeviceConnectedCard* card : home()->connectedCards()) {
+                    if (card->findChild<QLabel*>("deviceConnectedSerial")->text() == kSerial &&
+                        int(card->device()->tests->size()) == testCount) {
+                        found = card;
+                    }
+                }
+                return found != nullptr;
+            },
+            kDeviceWaitMs);
+        return found;
+    }
+
+    // Opens the simulated instrument from the home screen, as the user does.
+    void openInstrument(int testCount) {
+        CustomDeviceConnectedCard* card = waitForConnectedCard(testCount);
+        ASSERT_NE(card, nullptr) << sim->output();
+        QTest::mouseClick(card, Qt::LeftButton);
+        ASSERT_EQ(NavigationController::currentPath(), DeviceInfoView::kRoute);
+        ASSERT_NE(info(), nullptr);
+    }
+
+    // A sidebar row, as the user clicks it (the "Ensaios" group opens first); then waits for
+    // its screen.
+    void clickSidebar(const QString& title, const std::string& route) {
+        auto* bar = currentPage()->findChild<CustomSidebar*>();
+        ASSERT_NE(bar, nullptr);
+        SidebarRow* row = bar->rowTitled(title);
+        if (row == nullptr || !row->isVisible()) {
+            SidebarRow* group = bar->rowTitled("Ensaios");
+            ASSERT_NE(group, nullptr);
+            QTest::mouseClick(group, Qt::LeftButton);
+            QTest::qWait(50);
+            row = bar->rowTitled(title);
+        }
+        ASSERT_NE(row, nullptr) << title.toStdString();
+        QTest::mouseClick(row, Qt::LeftButton);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return NavigationController::currentPath() == route; }, 2000))
+            << NavigationController::currentPath();
+    }
+
+    static std::map<QString, QString> infoRows(const CustomDeviceInfoCard& card) {
+        std::map<QString, QString> rows;
+        const auto labels = card.findChildren<QLabel*>("deviceInfoLabel");
+        const auto values = card.findChildren<QLabel*>("deviceInfoValue");
+        for (qsizetype at = 0; at < labels.size() && at < values.size(); ++at)
+            rows[labels[at]->text()] = values[at]->text();
+        return rows;
+    }
+
+    QTemporaryDir temp;
+    fs::path root;
+    fs::path monitorFile;
+    fs::path drive;
+    std::unique_ptr<LocalStorageService> storage;
+    std::unique_ptr<FileService> files;
+    std::unique_ptr<TestFileService> tests;
+    std::unique_ptr<DeviceService> registry;
+    SidebarCubit sidebar;
+    std::unique_ptr<DeviceModule> module;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Simulator> sim;
+};
+
+TEST_F(DeviceScreensFlow, AnEmptyRegistryShowsNoConnectedAndNoRememberedInstrument) {
+    DeviceHomeView* view = home();
+    EXPECT_TRUE(view->connectedCards().isEmpty());
+    EXPECT_TRUE(view->historyCards().isEmpty());
+    EXPECT_TRUE(view->connectedRow()->emptyLabel()->isVisible());
+    EXPECT_EQ(view->connectedRow()->emptyLabel()->text(), "Nenhum dispositivo conectado");
+    EXPECT_TRUE(view->historyEmptyLabel()->isVisible());
+    EXPECT_EQ(view->historyEmptyLabel()->text(), "Nenhum dispositivo disponível");
+    saveScreenshot(*window, "device_home_empty");
+}
+
+TEST_F(DeviceScreensFlow, APluggedInstrumentAppearsUnderConnectedAndOpensItsInformation) {
+    sim = std::make_unique<Simulator>(simArguments(3));
+    ASSERT_TRUE(sim->started());
+    CustomDeviceConnectedCard* card = waitForConnectedCard(3);
+    ASSERT_NE(card, nullptr) << sim->output();
+    EXPECT_EQ(card->findChild<QLabel*>("deviceConnectedModel")->text(), "TALON15");
+    EXPECT_EQ(card->findChild<QLabel*>("deviceConnectedKind")->text(), "Megôhmetro");
+    EXPECT_EQ(card->size(), QSize(349, 200));
+    EXPECT_TRUE(home()->historyCards().isEmpty());
+    EXPECT_TRUE(card->isVisible());
+    saveScreenshot(*window, "device_home_connected");
+
+    QTest::mouseClick(card, Qt::LeftButton);
+    ASSERT_EQ(NavigationController::currentPath(), DeviceInfoView::kRoute);
+    DeviceInfoView* view = info();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->infoCard()->isVisible());
+    const auto rows = infoRows(*view->infoCard());
+    EXPECT_EQ(rows.at("Número de série:"), kSerial);
+    EXPECT_EQ(rows.at("Nome do dispositivo:"), "Megôhmetro");
+    EXPECT_EQ(rows.at("Modelo do dispositivo:"), "TALON15");
+    EXPECT_EQ(rows.at("Versão do sistema do dispositivo:"), "2.1.0");
+    EXPECT_EQ(rows.at("Quantidade de ensaios:"), "3");
+    EXPECT_FALSE(rows.at("Certificado de calibração:").isEmpty());
+    EXPECT_TRUE(rows.at("Memória usada:").endsWith(" %"));
+    ASSERT_NE(view->languageCard(), nullptr);
+    EXPECT_EQ(view->languageCard()->dropdown()->currentText(), "Português");
+    ASSERT_NE(view->inactivityCard(), nullptr);
+    EXPECT_EQ(view->inactivityCard()->label(), "Inatividade");
+    EXPECT_EQ(view->disconnectedLabel(), nullptr);
+    saveScreenshot(*window, "device_info_connected");
+}
+
+TEST_F(DeviceScreensFlow, ChoosingAnInactivityTimeSendsTheSettingsTheInstrumentReportsBack) {
+    sim = std::make_unique<Simulator>(simArguments(1));
+    openInstrument(1);
+    QComboBox* dropdown = info()->inactivityCard()->dropdown();
+
+    // The user opens the list and clicks "10 minutos".
+    QTest::mouseClick(dropdown, Qt::LeftButton);
+    QAbstractItemView* list = dropdown->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    // An open list ignores releases for a double-click interval, as it does for a person.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_LE(list->height(), 300);
+    const QModelIndex ten = dropdown->model()->index(9, 0);
+    EXPECT_EQ(ten.data().toString(), "10 minutos");
+    list->scrollTo(ten);
+    saveScreenshot(*list->window(), "device_info_inactivity_list");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(ten).center());
+
+    const std::optional<std::string> config = sim->waitForLine("config ");
+    ASSERT_TRUE(config) << sim->output();
+    // Portuguese, ten minutes, and the megohmmeter's temperature unit (celsius).
+    EXPECT_NE(config->find("language=0 inactivity=10 temperatureUnit=0"), std::string::npos)
+        << *config;
+    const std::optional<std::string> status = sim->waitForLine("status sent");
+    ASSERT_TRUE(status) << sim->output();
+    EXPECT_EQ(dropdown->currentText(), "10 minutos");
+    const DevicePtr device = info()->infoCard()->device();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device->system->inactivityTime == 10; }, 5000));
+}
+
+TEST_F(DeviceScreensFlow, ADownloadedTestIsCopiedAndListedUnderDownloadedTests) {
+    sim = std::make_unique<Simulator>(simArguments(2));
+    openInstrument(2);
+    clickSidebar("Ensaios no dispositivo", DeviceTestsListedView::kRoute);
+    DeviceTestsListedView* onInstrument = listed();
+    ASSERT_NE(onInstrument, nullptr);
+    ASSERT_NE(onInstrument->panel(), nullptr);
+    EXPECT_EQ(onInstrument->panel()->titleLabel()->text(), "Todos os ensaios no dispositivo");
+    ASSERT_EQ(onInstrument->panel()->rows().size(), 2u);
+    saveScreenshot(*window, "device_tests_listed");
+
+    CustomTestTableCard* row = onInstrument->panel()->rows().front();
+    const TestPtr test = row->test();
+    ASSERT_NE(row->downloadButton(), nullptr);
+    EXPECT_EQ(row->viewButton(), nullptr);
+    QTest::mouseClick(row->downloadButton(), Qt::LeftButton);
+    const fs::path copy = root / "docs" / "Zelmor" / "Tests" / kSerial /
+                          (std::to_string(test->index) + ".LOG");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(copy); }, 10000)) << copy;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !test->pathLocal.empty(); }, 5000));
+
+    clickSidebar("Ensaios baixados", DeviceTestsSavedView::kRoute);
+    DeviceTestsSavedView* downloaded = saved();
+    ASSERT_NE(downloaded, nullptr);
+    ASSERT_NE(downloaded->panel(), nullptr);
+    EXPECT_EQ(downloaded->panel()->titleLabel()->text(),
+              "Todos os ensaios deste dispositivo baixados em seu computador");
+    ASSERT_EQ(downloaded->panel()->rows().size(), 1u);
+    EXPECT_EQ(downloaded->panel()->rows().front()->test(), test);
+    EXPECT_NE(downloaded->panel()->rows().front()->viewButton(), nullptr);
+    EXPECT_EQ(downloaded->panel()->rows().front()->downloadButton(), nullptr);
+    saveScreenshot(*window, "device_tests_saved");
+}
+
+TEST_F(DeviceScreensFlow, ATestDeletedOnTheInstrumentLeavesTheListAtOnce) {
+    sim = std::make_unique<Simulator>(simArguments(3));
+    openInstrument(3);
+    clickSidebar("Ensaios no dispositivo", DeviceTestsListedView::kRoute);
+    DeviceTestsListedView* view = listed();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->panel(), nullptr);
+    ASSERT_EQ(view->panel()->rows().size(), 3u);
+    AlertRecorder alerts;
+
+    CustomTestTableCard* row = view->panel()->rows().front();
+    const TestPtr test = row->test();
+    QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->deleteConfirmation() != nullptr; }, 2000));
+    QTest::mouseClick(row->deleteConfirmation()->confirmButton(), Qt::LeftButton);
+
+    // Before the instrument has acted, and before the next periodic refresh.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->panel() != nullptr && view->panel()->rows().size() == 2u; }, 500));
+    for (CustomTestTableCard* left : view->panel()->rows()) EXPECT_NE(left->test(), test);
+    ASSERT_TRUE(alerts.waitFor(1));
+    EXPECT_EQ(alerts.alerts().front(),
+              AlertRecorder::Alert(ResponseStatusEnum::success,
+                                   "Ensaio " + test->name + " excluído com sucesso"));
+    const std::optional<std::string> deleted = sim->waitForLine("deleted test ");
+    ASSERT_TRUE(deleted) << sim->output();
+    EXPECT_NE(deleted->find("deleted test " + std::to_string(test->index)), std::string::npos);
+}
+
+TEST_F(DeviceScreensFlow, AnUnpluggedInstrumentLosesItsSettingsAndMovesToHistory) {
+    sim = std::make_unique<Simulator>(simArguments(1, 8));
+    openInstrument(1);
+    clickSidebar("Ensaios no dispositivo", DeviceTestsListedView::kRoute);
+    ASSERT_NE(listed(), nullptr);
+    ASSERT_NE(listed()->panel(), nullptr);
+
+    // Pulled while its tests are on screen: the list gives way to the reason.
+    ASSERT_TRUE(sim->waitForLine("unplugged", 20000)) << sim->output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed()->messageLabel() != nullptr; }, 8000));
+    EXPECT_EQ(listed()->panel(), nullptr);
+    EXPECT_EQ(listed()->messageLabel()->text(), "Conecte o dispositivo para visualizar os ensaios");
+    saveScreenshot(*window, "device_tests_listed_unplugged");
+
+    clickSidebar("Configurações", DeviceInfoView::kRoute);
+    ASSERT_NE(info(), nullptr);
+    ASSERT_NE(info()->disconnectedLabel(), nullptr);
+    EXPECT_EQ(info()->disconnectedLabel()->text(),
+              "Conecte o dispositivo para alterar configurações");
+    EXPECT_EQ(info()->languageCard(), nullptr);
+    EXPECT_EQ(info()->inactivityCard(), nullptr);
+    saveScreenshot(*window, "device_info_history");
+
+    clickSidebar("Voltar para a tela inicial", DeviceHomeView::kRoute);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return home()->connectedCards().isEmpty() && home()->historyCards().size() == 1; },
+        5000));
+    const CustomDeviceHistoryCard* card = home()->historyCards().front();
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->findChild<QLabel*>("deviceHistoryTitle")->text(), "TALON15 - MEGÔHMETRO");
+    EXPECT_EQ(card->findChild<QLabel*>("deviceHistorySerial")->text(), kSerial);
+    EXPECT_EQ(card->height(), 90);
+    saveScreenshot(*window, "device_home_history");
+
+    // A remembered instrument still opens, with the notice and without settings.
+    AlertRecorder alerts;
+    QTest::mouseClick(home()->historyCards().front(), Qt::LeftButton);
+    ASSERT_EQ(NavigationController::currentPath(), DeviceInfoView::kRoute);
+    ASSERT_NE(info()->disconnectedLabel(), nullptr);
+    ASSERT_TRUE(alerts.waitFor(1));
+    EXPECT_EQ(alerts.alerts().back().second,
+              "Dispositivo em modo histórico. Algumas funcionalidades não estão disponíveis");
+}
+
+}  // namespace
+}  // namespace zelmor
