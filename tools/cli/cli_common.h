@@ -20,5 +20,6 @@ int runShow(const std::vector<std::string>& args);
 int runExportXlsx(const std::vector<std::string>& args);
 int runBox(const std::vector<std::string>& args);
 int runPacket(const std::vector<std::string>& args);
+int runChart(const std::vector<std::string>& args);
 
 }  // namespace zelmor::cli

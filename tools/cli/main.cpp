@@ -25,7 +25,9 @@ void printUsage() {
                  "  zelmor-cli packet frame HEX\n"
                  "  zelmor-cli packet decode --type "
                  "milliohmmeter|microohmmeter|ttr|megohmmeter|groundMeter HEX\n"
-                 "  zelmor-cli usb list [--library PATH]\n";
+                 "  zelmor-cli usb list [--library PATH]\n"
+                 "  zelmor-cli chart --series voltage|resistance|current|merged --out FILE.png "
+                 "FILE...\n";
 }
 
 }  // namespace zelmor::cli
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
     }
     if (command == "packet") {
         return runPacket(args);
+    }
+    if (command == "chart") {
+        return runChart(args);
     }
     if (command == "usb") {
         return runUsb(args);

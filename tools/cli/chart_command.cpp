@@ -1,0 +1,139 @@
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <variant>
+
+#include <QApplication>
+#include <QSaveFile>
+
+#include "cli_common.h"
+#include "core/adapters/test_file_adapter.h"
+#include "domain/format/formatting_locale.h"
+#include "domain/models/test_megohmmeter_model.h"
+#include "ui/charts/chart_picture.h"
+#include "ui/charts/test_chart_specs.h"
+#include "ui/styles/app_theme.h"
+
+namespace zelmor::cli {
+
+namespace {
+
+constexpr const char* kPrefix = "zelmor-cli chart: ";
+
+std::optional<TestChartSeriesEnum> lineSeriesOf(const std::string& name) {
+    if (name == "voltage") return TestChartSeriesEnum::voltage;
+    if (name == "resistance") return TestChartSeriesEnum::resistance;
+    if (name == "current") return TestChartSeriesEnum::current;
+    return std::nullopt;
+}
+
+// The picture is drawn by the program's own chart widgets, which need a QApplication. Nothing is
+// shown, so no display is needed: without an explicit choice the offscreen platform draws.
+QByteArray drawPicture(const std::variant<LineChartSpec, ColumnChartSpec>& spec) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "zelmor-cli";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    AppTheme::apply(app);
+    return std::visit([](const auto& chart) { return renderChartPng(chart); }, spec);
+}
+
+}  // namespace
+
+// Draws the chart picture a report embeds for logs: one series of one megohmmeter or
+// microohmmeter log, or the final resistances of several megohmmeter logs side by side.
+int runChart(const std::vector<std::string>& args) {
+    std::string series;
+    std::string out;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--series" || arg == "--out") {
+            if (i + 1 >= args.size()) {
+                std::cerr << kPrefix << arg << " needs a value\n";
+                return kExitUsage;
+            }
+            (arg == "--series" ? series : out) = args[++i];
+        } else if (arg.starts_with("--series=")) {
+            series = arg.substr(std::string("--series=").size());
+        } else if (arg.starts_with("--out=")) {
+            out = arg.substr(std::string("--out=").size());
+        } else if (arg.starts_with("--")) {
+            std::cerr << kPrefix << "unknown option '" << arg << "'\n";
+            printUsage();
+            return kExitUsage;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    const std::optional<TestChartSeriesEnum> lineSeries = lineSeriesOf(series);
+    if (!lineSeries && series != "merged") {
+        std::cerr << kPrefix << "--series must be voltage, resistance, current or merged\n";
+        return kExitUsage;
+    }
+    if (out.empty() || files.empty()) {
+        printUsage();
+        return kExitUsage;
+    }
+    if (lineSeries && files.size() != 1) {
+        std::cerr << kPrefix << "--series " << series << " draws one log; use merged for several\n";
+        return kExitUsage;
+    }
+
+    TestList tests;
+    for (const auto& file : files) {
+        try {
+            tests.push_back(TestFileAdapter::loadFromFile(file));
+        } catch (const std::exception& error) {
+            std::cerr << kPrefix << file << ": " << error.what() << '\n';
+            return kExitFailed;
+        }
+    }
+
+    std::variant<LineChartSpec, ColumnChartSpec> spec;
+    FormattingLocale::setCurrent("pt_BR");
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+        TestModel& test = *tests[i];
+        const std::string kind(enumName(test.kind()));
+        if (lineSeries) {
+            const std::optional<LineChartSpec> line = lineChartSpecFor(test, *lineSeries);
+            if (!line) {
+                std::cerr << kPrefix << files[i] << ": a " << kind << " log has no " << series
+                          << " series\n";
+                return kExitFailed;
+            }
+            if (line->values.empty()) {
+                std::cerr << kPrefix << files[i] << ": the log has no samples\n";
+                return kExitFailed;
+            }
+            spec = *line;
+        } else if (test.kind() != DeviceTypeEnum::megohmmeter) {
+            std::cerr << kPrefix << files[i] << ": a " << kind
+                      << " log has no final resistance to compare; merged takes megohmmeter logs\n";
+            return kExitFailed;
+        } else if (static_cast<const TestMegohmmeterModel&>(test).data->empty()) {
+            std::cerr << kPrefix << files[i] << ": the log has no samples\n";
+            return kExitFailed;
+        }
+    }
+    if (!lineSeries) {
+        spec = mergedResistanceChartSpec(tests);
+    }
+
+    const QByteArray png = drawPicture(spec);
+    if (png.isEmpty()) {
+        std::cerr << kPrefix << "the chart could not be drawn\n";
+        return kExitFailed;
+    }
+    QSaveFile file(QString::fromStdString(out));
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+        std::cerr << kPrefix << "cannot write " << out << ": " << file.errorString().toStdString()
+                  << '\n';
+        return kExitFailed;
+    }
+    std::cout << out << '\n';
+    return kExitOk;
+}
+
+}  // namespace zelmor::cli
