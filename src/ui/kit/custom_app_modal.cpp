@@ -121,6 +121,12 @@ void CustomAppModal::addAction(QAbstractButton* button) {
     _actionRow->show();
 }
 
+void CustomAppModal::setPreferredSize(QSize size) {
+    _preferred = size;
+    if (isVisible())
+        _applySizeLimits();
+}
+
 void CustomAppModal::showEvent(QShowEvent* event) {
     _applySizeLimits();
     QDialog::showEvent(event);
@@ -139,7 +145,8 @@ void CustomAppModal::_applySizeLimits() {
     const int maxHeight = qMax(kMinHeight, static_cast<int>(host->height() * kMaxHeightShare));
     setMaximumSize(maxWidth + margins, maxHeight + margins);
     setMinimumHeight(kMinHeight + margins);
-    const QSize wanted = sizeHint().boundedTo(maximumSize()).expandedTo(minimumSize());
+    const QSize asked = _preferred.isValid() ? _preferred + QSize(margins, margins) : sizeHint();
+    const QSize wanted = asked.boundedTo(maximumSize()).expandedTo(minimumSize());
     resize(wanted);
     move(host->geometry().center() - rect().center());
 }

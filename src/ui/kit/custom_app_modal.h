@@ -31,6 +31,8 @@ public:
 
     void addContent(QWidget* content);
     void addAction(QAbstractButton* button);
+    // The card's size when it fits the limits; by default the content decides.
+    void setPreferredSize(QSize size);
 
     QString title() const;
     CustomHoverIconButton* closeButton() const { return _closeButton; }
@@ -50,6 +52,7 @@ private:
     QVBoxLayout* _contentLayout = nullptr;
     QHBoxLayout* _actionLayout = nullptr;
     QWidget* _actionRow = nullptr;
+    QSize _preferred;
 };
 
 }  // namespace zelmor

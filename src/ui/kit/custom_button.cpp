@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QtMath>
 #include <QPainter>
 
 #include "ui/styles/app_box.h"
@@ -10,6 +11,18 @@
 #include "ui/styles/icon_helper.h"
 
 namespace zelmor {
+
+namespace {
+
+// The text's width as drawn, letter spacing and fractions of a pixel included, so a button sized
+// to its text never cuts it.
+int drawnWidth(const TextStyle& style, const QString& text) {
+    return qCeil(QFontMetricsF(style.font()).horizontalAdvance(text) +
+                 style.letterSpacing * text.size()) +
+           1;
+}
+
+}  // namespace
 
 CustomButton::CustomButton(const QString& text, const QString& iconName, QWidget* parent)
     : QAbstractButton(parent),
@@ -97,8 +110,7 @@ QColor CustomButton::paintedFill() const {
 }
 
 QSize CustomButton::sizeHint() const {
-    const QFontMetrics metrics(_textStyle.font());
-    int width = 2 * kHorizontalPadding + metrics.horizontalAdvance(text());
+    int width = 2 * kHorizontalPadding + drawnWidth(_textStyle, text());
     if (!_iconName.isEmpty())
         width += kIconSize + (text().isEmpty() ? 0 : kIconGap);
     return {width, kDefaultHeight};
@@ -149,8 +161,11 @@ void CustomButton::paintEvent(QPaintEvent*) {
     const bool hasIcon = !_iconName.isEmpty();
     const int gap = hasIcon && !text().isEmpty() ? kIconGap : 0;
     const int available = width() - 2 * kHorizontalPadding - (hasIcon ? kIconSize + gap : 0);
-    const QString shown = metrics.elidedText(text(), Qt::ElideRight, qMax(available, 0));
-    const int contentWidth = (hasIcon ? kIconSize + gap : 0) + metrics.horizontalAdvance(shown);
+    const bool fits = drawnWidth(_textStyle, text()) <= available;
+    const QString shown =
+        fits ? text() : metrics.elidedText(text(), Qt::ElideRight, qMax(available, 0));
+    const int contentWidth =
+        (hasIcon ? kIconSize + gap : 0) + qMin(drawnWidth(_textStyle, shown), qMax(available, 0));
     int x = (width() - contentWidth) / 2;
     if (hasIcon) {
         const QPixmap icon = IconHelper::pixmap(IconHelper::keyOf(_iconName, kIconSize),

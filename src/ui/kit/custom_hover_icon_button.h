@@ -4,11 +4,10 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QLabel>
 #include <QMargins>
 #include <QPointer>
 #include <QString>
-
-#include <QLabel>
 
 namespace zelmor {
 

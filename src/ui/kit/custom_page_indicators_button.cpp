@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -90,6 +91,8 @@ void CustomPageIndicatorsButton::_rebuild() {
 
     // The numbers are rebuilt whole: a handful of buttons, and the set changes shape with the
     // page. A button being clicked is deleted later, once its click has returned.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool keyboardOnNumbers = _numbers != nullptr && _numbers->isAncestorOf(focused);
     if (_numbers != nullptr) {
         _row->removeWidget(_numbers);
         _numbers->hide();
@@ -132,6 +135,11 @@ void CustomPageIndicatorsButton::_rebuild() {
         numbers->addWidget(number);
     }
     _row->insertWidget(1, _numbers);
+    // Someone paging with the keyboard stays on the page just chosen.
+    if (keyboardOnNumbers) {
+        if (QWidget* current = pageButton(_currentPage))
+            current->setFocus(Qt::TabFocusReason);
+    }
 
     const bool canGoBack = _currentPage != 1;
     const bool canGoOn = _currentPage < _pageCount;

@@ -1,6 +1,5 @@
 #include "ui/kit/custom_reactive_text_form_field.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,8 +195,9 @@ void CustomReactiveTextFormField::showEvent(QShowEvent* event) {
     // Once, after the first show, and only when no other field of the window holds the focus:
     // of several new fields the first one keeps it.
     QTimer::singleShot(0, this, [this] {
-        const QWidget* holder = QApplication::focusWidget();
-        const bool fieldHasFocus = holder != nullptr && holder->window() == window() &&
+        // The window's own focus widget: the window need not be the active one yet.
+        const QWidget* holder = window()->focusWidget();
+        const bool fieldHasFocus = holder != nullptr &&
                                    (qobject_cast<const QLineEdit*>(holder) != nullptr ||
                                     qobject_cast<const QPlainTextEdit*>(holder) != nullptr);
         if (!fieldHasFocus && isVisible())

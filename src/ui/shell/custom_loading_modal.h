@@ -4,28 +4,8 @@
 #include <QWidget>
 
 class QLabel;
-class QVariantAnimation;
 
 namespace zelmor {
-
-// A turning ring in a grey-to-red gradient.
-class LoadingRing : public QWidget {
-    Q_OBJECT
-
-public:
-    static constexpr int kSize = 72;
-
-    explicit LoadingRing(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    QVariantAnimation* _turn = nullptr;
-    double _angle = 0;
-};
 
 // The blocking overlay of a long operation: the whole parent dimmed, the ring in the middle and
 // the message under it. While it is up nothing underneath takes a click or a key.
