@@ -106,6 +106,8 @@ private:
 };
 
 void saveScreenshot(QWidget& widget, const QString& name) {
+    // New pages fade in; the picture is of the page as it settles.
+    QTest::qWait(600);
     QDir().mkpath(ZELMOR_SCREENSHOT_DIR);
     const QString path = QDir(ZELMOR_SCREENSHOT_DIR).filePath(name + ".png");
     EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
@@ -151,6 +153,9 @@ protected:
         window = std::make_unique<MainWindow>(AppWrapCubit::instance(), std::move(routes));
         window->configureAndShow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The offscreen screen is 800 pixels square; a technician's screen is wider.
+        window->showNormal();
+        window->resize(1366, 900);
         NavigationController::toDispose(DeviceHomeView::kRoute);
         ASSERT_NE(home(), nullptr);
     }
@@ -308,29 +313,33 @@ TEST_F(DeviceScreensFlow, ChoosingAnInactivityTimeSendsTheSettingsTheInstrumentR
     openInstrument(1);
     QComboBox* dropdown = info()->inactivityCard()->dropdown();
 
-    // The user opens the list and clicks "10 minutos".
+    // It starts at what the instrument reported (the simulator's own ten minutes).
+    EXPECT_EQ(dropdown->currentText(), "10 minutos");
+
+    // The user opens the list, moves to "25 minutos" and takes it.
     QTest::mouseClick(dropdown, Qt::LeftButton);
     QAbstractItemView* list = dropdown->view();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
-    // An open list ignores releases for a double-click interval, as it does for a person.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     EXPECT_LE(list->height(), 300);
-    const QModelIndex ten = dropdown->model()->index(9, 0);
-    EXPECT_EQ(ten.data().toString(), "10 minutos");
-    list->scrollTo(ten);
+    const QModelIndex choice = dropdown->model()->index(24, 0);
+    EXPECT_EQ(choice.data().toString(), "25 minutos");
+    list->setCurrentIndex(choice);
+    list->scrollTo(choice);
     saveScreenshot(*list->window(), "device_info_inactivity_list");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(ten).center());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(dropdown->currentText(), "25 minutos");
 
     const std::optional<std::string> config = sim->waitForLine("config ");
     ASSERT_TRUE(config) << sim->output();
-    // Portuguese, ten minutes, and the megohmmeter's temperature unit (celsius).
-    EXPECT_NE(config->find("language=0 inactivity=10 temperatureUnit=0"), std::string::npos)
+    // Portuguese, 25 minutes, and the megohmmeter's temperature unit (celsius).
+    EXPECT_NE(config->find("language=0 inactivity=25 temperatureUnit=0"), std::string::npos)
         << *config;
-    const std::optional<std::string> status = sim->waitForLine("status sent");
-    ASSERT_TRUE(status) << sim->output();
-    EXPECT_EQ(dropdown->currentText(), "10 minutos");
+    // The instrument's next status carries the new time.
+    ASSERT_TRUE(sim->waitForLine("inactivity=25", 10000)) << sim->output();
     const DevicePtr device = info()->infoCard()->device();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return device->system->inactivityTime == 10; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device->system->inactivityTime == 25; }, 5000));
+    EXPECT_EQ(dropdown->currentText(), "25 minutos");
 }
 
 TEST_F(DeviceScreensFlow, ADownloadedTestIsCopiedAndListedUnderDownloadedTests) {

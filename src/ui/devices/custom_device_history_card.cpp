@@ -27,6 +27,8 @@ CustomDeviceHistoryCard::CustomDeviceHistoryCard(std::shared_ptr<DeviceModel> de
 
     _title = styledLabel({}, AppTextStyles::l().bold(), this);
     _title->setObjectName("deviceHistoryTitle");
+    // Accents over capitals (MEGÔHMETRO) rise above the font's ascent; keep room for them.
+    _title->setContentsMargins(0, AppSpace::s, 0, 0);
     _serial = styledLabel({}, AppTextStyles::normal(QColor(AppColors::secondaryText)), this);
     _serial->setObjectName("deviceHistorySerial");
 
