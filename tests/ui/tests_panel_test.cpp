@@ -56,6 +56,8 @@ Names rowNames(const CustomTestsView& panel) {
 }
 
 void saveScreenshot(QWidget& widget, const QString& name) {
+    // Rows made by the last change show, and are laid out, from the event loop.
+    QCoreApplication::processEvents();
     QDir().mkpath(ZELMOR_SCREENSHOT_DIR);
     const QString path = QDir(ZELMOR_SCREENSHOT_DIR).filePath(name + ".png");
     EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();

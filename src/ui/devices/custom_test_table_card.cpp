@@ -122,6 +122,9 @@ CustomTestTableCard::CustomTestTableCard(TestPtr test, bool selected, Actions ac
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->setSpacing(AppSpace::s);
+    // Right-aligned, so that delete sits at the same place on every row whichever buttons the
+    // row has.
+    buttonRow->addStretch(1);
     if (_actions.onDownloadTest && canDownload(*_test)) {
         _download = makeActionButton("assets/icons/download_32.png", "Baixar ensaio", buttons);
         connect(_download, &QAbstractButton::clicked, this, [this] { _actions.onDownloadTest(_test); });
@@ -135,7 +138,6 @@ CustomTestTableCard::CustomTestTableCard(TestPtr test, bool selected, Actions ac
     _delete = makeActionButton("assets/icons/delete_32.png", "Excluir ensaio", buttons);
     connect(_delete, &QAbstractButton::clicked, this, &CustomTestTableCard::_confirmDelete);
     buttonRow->addWidget(_delete);
-    buttonRow->addStretch(1);
     addTestTableCell(row, TestTableColumn::actions, buttons);
 }
 

@@ -40,6 +40,7 @@ constexpr HeaderCell kHeaderCells[] = {
 constexpr int kHeaderHeight = 48;
 constexpr int kSortIconSize = 16;
 constexpr int kSearchWidth = 380;
+constexpr int kBulkButtonWidth = 210;
 constexpr int kEmptyHeight = 3 * CustomTestTableCard::kHeight;
 
 QLabel* makeLabel(const QString& text, const TextStyle& style, QWidget* parent) {
@@ -84,6 +85,7 @@ CustomTestsView::CustomTestsView(const QString& title, TestList tests, Actions a
                                          QStringLiteral("assets/icons/download_32.png"), this);
     for (CustomButton* button : {_openSelected, _downloadSelected}) {
         button->setIconColor(QColor(AppColors::offWhite));
+        button->setMinimumWidth(kBulkButtonWidth);
         tools->addWidget(button);
     }
     _openSelected->setEnabled(bool(_actions.onOpenSelected));
@@ -144,6 +146,9 @@ QWidget* CustomTestsView::_buildHeader() {
         auto* cellRow = new QHBoxLayout(cell);
         cellRow->setContentsMargins(0, 0, 0, 0);
         cellRow->setSpacing(AppSpace::s);
+        if (!spec.sortable) {
+            cellRow->addStretch(1);  // over the row's right-aligned buttons
+        }
         cellRow->addWidget(makeLabel(QString::fromUtf8(spec.title), titleStyle, cell));
         if (spec.sortable) {
             auto* button = new CustomHoverIconButton(
@@ -155,8 +160,8 @@ QWidget* CustomTestsView::_buildHeader() {
             connect(button, &QAbstractButton::clicked, this, [this, sortColumn] { sort(sortColumn); });
             _sortButtons[static_cast<std::size_t>(sortColumn)] = button;
             cellRow->addWidget(button);
+            cellRow->addStretch(1);
         }
-        cellRow->addStretch(1);
         addTestTableCell(row, spec.cell, cell);
     }
     return header;
