@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/extensions/test_list_extension.h"
+#include "ui/modules/result_frame.h"
+
+namespace zelmor {
+
+class CustomTableCard;
+class CustomValuesInfoCard;
+
+// The open earth-resistance tests on one page: the instrument (and the test, when only one is
+// open) and a table with one row per test. Its results come with the tests' heads, so it never
+// waits for data.
+class DeviceGroundMeterTestResultView : public TestResultFrame {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kRoute = "/app/devices/ground-meter/test/result";
+    static constexpr const char* kReportRoute = "/app/devices/ground-meter/report/create";
+
+    DeviceGroundMeterTestResultView(DeviceCubit& cubit, TestFileService& tests,
+                                    QWidget* parent = nullptr);
+
+    const std::vector<TestListExtension::Row>& resultTableData() const { return _rows; }
+    CustomValuesInfoCard* infoCard() const { return _infoCard; }
+    CustomTableCard* testsTable() const { return _table; }
+
+protected:
+    int pageCount() const override { return 0; }
+    void prepare() override;
+    QWidget* buildBody() override;
+
+private:
+    std::vector<TestListExtension::Row> _rows;
+    CustomValuesInfoCard* _infoCard = nullptr;
+    CustomTableCard* _table = nullptr;
+};
+
+using DeviceGroundMeterTestResultPage = TestResultPage<DeviceGroundMeterTestResultView>;
+
+}  // namespace zelmor

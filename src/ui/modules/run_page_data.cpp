@@ -1,0 +1,24 @@
+#include "ui/modules/run_page_data.h"
+
+#include "ui/modules/result_cards.h"
+
+namespace zelmor {
+
+TestPtr workingCopy(const TestModel& test) {
+    TestPtr copy = makeTestForDeviceType(test.kind());
+    copy->updateFromClone(test);
+    return copy;
+}
+
+RunPageData buildRunPageData(TestModel& test, const std::vector<TestChartSeriesEnum>& series) {
+    RunPageData page;
+    page.view = buildTestResultViewData(test);
+    page.tableRows = ResultCards::toQt(page.view.tableRows);
+    page.view.tableRows.clear();
+    for (TestChartSeriesEnum one : series) {
+        if (auto spec = lineChartSpecFor(test, one)) page.charts.push_back(std::move(*spec));
+    }
+    return page;
+}
+
+}  // namespace zelmor

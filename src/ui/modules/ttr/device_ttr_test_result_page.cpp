@@ -1,0 +1,28 @@
+#include "ui/modules/ttr/device_ttr_test_result_page.h"
+
+#include "ui/charts/custom_values_info_card.h"
+#include "ui/modules/result_cards.h"
+
+namespace zelmor {
+
+DeviceTtrTestResultView::DeviceTtrTestResultView(DeviceCubit& cubit, TestFileService& tests,
+                                                 QWidget* parent)
+    : TestResultFrame(cubit, tests, {kRoute, kReportRoute}, parent) {
+    setObjectName("deviceTtrTestResultView");
+    startFollowing();
+}
+
+void DeviceTtrTestResultView::prepare() {
+    const TestPtr test = currentTest();
+    _results = test ? buildTestResultViewData(*test) : TestResultViewData{};
+}
+
+QWidget* DeviceTtrTestResultView::buildBody() {
+    _infoCard = ResultCards::information(_results.info);
+    _resultsCard = ResultCards::resultsTable(_results.results);
+    return ResultCards::row({{ResultCards::cardColumn({_infoCard}), 0},
+                             {ResultCards::cardColumn({_resultsCard}), 0},
+                             {new QWidget, 1}});
+}
+
+}  // namespace zelmor
