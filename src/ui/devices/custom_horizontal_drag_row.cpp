@@ -35,7 +35,7 @@ CustomHorizontalDragRow::CustomHorizontalDragRow(int height, int gap, const QStr
     _empty = styledLabel(emptyText, AppTextStyles::normal(QColor(AppColors::secondaryText)),
                          _content);
     _empty->setObjectName("horizontalDragRowEmpty");
-    _layout->addWidget(_empty);
+    _layout->addWidget(_empty, 0, Qt::AlignTop);
     _layout->addStretch(1);
     setWidget(_content);
     _content->installEventFilter(this);

@@ -40,7 +40,7 @@ void DeviceTestsView::rebuild(const DeviceCubitState& state) {
         _message = styledLabel(unavailableMessage(),
                                AppTextStyles::normal(QColor(AppColors::secondaryText)));
         _message->setObjectName("testsUnavailable");
-        _slot->addWidget(_message);
+        _slot->addWidget(_message, 0, Qt::AlignTop);
         _message->show();
         return;
     }
