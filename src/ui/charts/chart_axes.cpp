@@ -44,22 +44,20 @@ Ticks timeTicks(double lastX, int step, int maxLabels) {
     // A lone sample still gets an axis one step long.
     ticks.max = lastX > 0 ? lastX : step;
 
-    std::vector<double> intervals;
+    auto fits = [&](double interval) { return std::floor(ticks.max / interval) + 1 <= maxLabels; };
+    // A whole number of steps in any case; a round time (a minute, an hour) where one fits, unless
+    // only a far coarser one would.
+    constexpr double kMultiples[] = {1, 2, 5};
+    double fallback = step;
+    for (int k = 0; !fits(fallback); ++k) {
+        fallback = step * kMultiples[k % 3] * std::pow(10.0, k / 3);
+    }
+    double interval = fallback;
     for (double round : kRoundSeconds) {
-        if (std::fmod(round, step) == 0) {
-            intervals.push_back(round);
-        }
-    }
-    for (double factor = 1; factor <= 1e9; factor *= 10) {
-        for (double multiple : {1.0, 2.0, 5.0}) {
-            intervals.push_back(step * multiple * factor);
-        }
-    }
-    std::sort(intervals.begin(), intervals.end());
-    double interval = intervals.back();
-    for (double candidate : intervals) {
-        if (std::floor(ticks.max / candidate) + 1 <= maxLabels) {
-            interval = candidate;
+        if (std::fmod(round, step) == 0 && fits(round)) {
+            if (round <= fallback * 10) {
+                interval = round;
+            }
             break;
         }
     }

@@ -116,6 +116,7 @@ CustomTableCard::CustomTableCard(const QString& title, QStringList header,
     _table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _table->installEventFilter(this);
     _table->viewport()->installEventFilter(this);
     QPalette tablePalette = _table->palette();
     tablePalette.setColor(QPalette::Base, QColor(AppColors::white));
@@ -131,8 +132,10 @@ CustomTableCard::CustomTableCard(const QString& title, QStringList header,
 }
 
 bool CustomTableCard::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _table->viewport() && event->type() == QEvent::Resize) {
-        _fitColumns();
+    // The view settles its scroll bar after the resize that showed it; the fit waits for that.
+    if ((watched == _table->viewport() || watched == _table) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        QMetaObject::invokeMethod(this, &CustomTableCard::_fitColumns, Qt::QueuedConnection);
     }
     return QFrame::eventFilter(watched, event);
 }
