@@ -304,15 +304,19 @@ TEST_F(ChartsTest, RenderedPictureIsAPngOfTheAskedSizeAndNothingForAChartWithout
     EXPECT_EQ(decodePng(columnPng).size(), QSize(800, 500));
     savePicture(linePng, "chart_line_picture");
     savePicture(columnPng, "chart_column_picture");
-    // Not a blank sheet: the line's red is in it.
+    // The line spans the picture, not a corner of it.
     const QImage image = decodePng(linePng);
-    bool hasLine = false;
-    for (int y = 0; y < image.height() && !hasLine; ++y) {
-        for (int x = 0; x < image.width() && !hasLine; ++x) {
-            hasLine = image.pixelColor(x, y) == QColor(AppColors::darkRed);
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == QColor(AppColors::darkRed)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
         }
     }
-    EXPECT_TRUE(hasLine);
+    EXPECT_GT(right - left, image.width() * 3 / 4);
 
     EXPECT_TRUE(renderChartPng(lineSpec({}, 5, UnitEnum::volt, UnitScaleEnum::kilo)).isEmpty());
     EXPECT_TRUE(renderChartPng(columnSpec({}, {})).isEmpty());

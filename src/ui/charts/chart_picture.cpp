@@ -7,15 +7,17 @@ namespace zelmor {
 
 namespace {
 
-// A picture chart that is never shown: it draws once, here, and its delayed delivery never
-// starts.
+// A picture chart shown nowhere on screen: a chart view fits its chart to its size only once
+// shown. It is drawn once, here, and destroyed before its own delayed delivery could start.
 template <typename Chart, typename Spec>
 QByteArray render(const Spec& spec, QSize logicalSize) {
     if (spec.values.empty() || logicalSize.isEmpty()) {
         return {};
     }
     Chart chart(spec, [](const QByteArray&) {});
+    chart.setAttribute(Qt::WA_DontShowOnScreen);
     chart.resize(logicalSize);
+    chart.show();
     return chart.capturePng();
 }
 

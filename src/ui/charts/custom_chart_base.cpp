@@ -1,6 +1,7 @@
 #include "ui/charts/custom_chart_base.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QGraphicsLayout>
 #include <QImage>
 #include <QPainter>
@@ -47,7 +48,7 @@ void CustomChartBase::applyLook() {
         c->setAnimationOptions(QChart::SeriesAnimations);
         c->setAnimationDuration(kAnimationMs);
     }
-    c->setMargins(QMargins(8, 16, 24, 8));
+    c->setMargins(QMargins(8, 16, 32, 8));
 }
 
 void CustomChartBase::styleAxis(QAbstractAxis* axis, const QString& title) const {
@@ -80,10 +81,12 @@ QByteArray CustomChartBase::capturePng() {
     if (width() <= 0 || height() <= 0) {
         return {};
     }
-    // A chart that was never shown has not laid itself out for its size yet.
+    // Its layout runs on posted requests, which a synchronous picture cannot wait for.
+    QCoreApplication::sendPostedEvents(chart(), QEvent::LayoutRequest);
     if (QGraphicsLayout* layout = chart()->layout()) {
         layout->activate();
     }
+    QCoreApplication::sendPostedEvents(scene());
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         return {};
