@@ -455,6 +455,7 @@ TEST_F(ChartsTest, ResultTableCardsStripeTheirRowsUnderEqualColumns) {
     four.resize(431, 520);
     four.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&four));
+    QTest::qWait(50);
     saveScreenshot(four, "table_four_values");
     QTableView* table = four.table();
     const QImage shot = table->viewport()->grab().toImage();
@@ -489,6 +490,7 @@ TEST_F(ChartsTest, TestsTableSizesColumnsByWeightAndHidesAnEmptyHeader) {
     card.resize(1000, 300);
     card.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    QTest::qWait(50);
     saveScreenshot(card, "table_tests_dynamic");
     EXPECT_TRUE(card.headerLine()->isVisible());
     const QTableView* table = card.table();

@@ -135,6 +135,7 @@ bool CustomTableCard::eventFilter(QObject* watched, QEvent* event) {
     // The view settles its scroll bar after the resize that showed it; the fit waits for that.
     if ((watched == _table->viewport() || watched == _table) &&
         (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        _fitColumns();
         QMetaObject::invokeMethod(this, &CustomTableCard::_fitColumns, Qt::QueuedConnection);
     }
     return QFrame::eventFilter(watched, event);
