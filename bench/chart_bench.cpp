@@ -1,0 +1,91 @@
+// A megohmmeter run can hold 100,000 samples. Creating its line chart and drawing it on screen
+// must stay well under 200 ms, and so must the report's picture of it. The floor is drawing a
+// bare QChartView of the same size with nothing in it: what any Qt Charts view pays.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include <QApplication>
+#include <QChartView>
+#include <QPixmap>
+
+#include "ratio_reporter.h"
+#include "domain/format/formatting_locale.h"
+#include "ui/charts/chart_picture.h"
+#include "ui/charts/custom_column_chart.h"
+#include "ui/charts/custom_line_chart.h"
+#include "ui/styles/app_theme.h"
+
+namespace {
+
+using namespace zelmor;
+
+const QSize kScreenSize(1200, 560);
+
+LineChartSpec resistanceRun(std::size_t samples) {
+    LineChartSpec spec;
+    spec.values.resize(samples);
+    for (std::size_t i = 0; i < samples; ++i) {
+        // A rising insulation resistance with ripple, as a long run records it.
+        spec.values[i] = 1000 * (1 - std::exp(-double(i) / 20000)) + 5 * std::sin(double(i) / 7);
+    }
+    spec.step = 5;
+    spec.yTitle = QStringLiteral("Resistência Ω");
+    spec.unit = UnitEnum::ohms;
+    spec.scale = UnitScaleEnum::kilo;
+    return spec;
+}
+
+void BM_EmptyChartViewGrab(benchmark::State& state) {
+    for (auto _ : state) {
+        QChartView view;
+        view.resize(kScreenSize);
+        view.show();
+        QPixmap shot = view.grab();
+        benchmark::DoNotOptimize(shot);
+    }
+}
+BENCHMARK(BM_EmptyChartViewGrab)->Unit(benchmark::kMillisecond);
+
+// Built and drawn as the result screen shows it (screen look, animation set up).
+void BM_LineChartCreateAndGrab(benchmark::State& state) {
+    const LineChartSpec spec = resistanceRun(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        CustomLineChart chart(spec);
+        chart.resize(kScreenSize);
+        chart.show();
+        QPixmap shot = chart.grab();
+        benchmark::DoNotOptimize(shot);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LineChartCreateAndGrab)->Arg(1000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_RenderChartPng(benchmark::State& state) {
+    const LineChartSpec spec = resistanceRun(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        QByteArray png = renderChartPng(spec);
+        benchmark::DoNotOptimize(png);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RenderChartPng)->Arg(1000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    AppTheme::apply(app);
+    FormattingLocale::setCurrent("pt_BR");
+    benchmark::Initialize(&argc, argv);
+    zelmor::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("BM_LineChartCreateAndGrab/100000", "BM_EmptyChartViewGrab");
+    reporter.printRatio("BM_RenderChartPng/100000", "BM_EmptyChartViewGrab");
+    benchmark::Shutdown();
+    return 0;
+}
