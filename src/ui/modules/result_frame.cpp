@@ -105,13 +105,6 @@ TestPtr TestResultFrame::currentTest() const {
 int TestResultFrame::pageCount() const { return static_cast<int>(_openTests.size()); }
 
 void TestResultFrame::startFollowing() {
-    if (const auto& open = _cubit.state().openTests; open && !open->empty()) _openTests = *open;
-    if (!_kind.followsLoading) {
-        _canRebuild = false;
-        prepare();
-        _drawWhenPrepared();
-        return;
-    }
     _onState();
     connect(&_cubit, &CubitBase::changed, this, &TestResultFrame::_onState);
 }

@@ -33,9 +33,6 @@ public:
         std::string route;
         // The report wizard the "Gerar relatório" button opens.
         std::string reportRoute;
-        // False for a kind whose screen shows the tests as listed and never waits for their
-        // data (no loading bar, no redraw for new states).
-        bool followsLoading = true;
     };
 
     TestResultFrame(DeviceCubit& cubit, TestFileService& tests, Kind kind,

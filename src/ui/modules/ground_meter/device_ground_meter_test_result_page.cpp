@@ -10,7 +10,7 @@ namespace zelmor {
 DeviceGroundMeterTestResultView::DeviceGroundMeterTestResultView(DeviceCubit& cubit,
                                                                  TestFileService& tests,
                                                                  QWidget* parent)
-    : TestResultFrame(cubit, tests, {kRoute, kReportRoute, false}, parent) {
+    : TestResultFrame(cubit, tests, {kRoute, kReportRoute}, parent) {
     setObjectName("deviceGroundMeterTestResultView");
     startFollowing();
 }

@@ -9,8 +9,8 @@ class CustomTableCard;
 class CustomValuesInfoCard;
 
 // The open earth-resistance tests on one page: the instrument (and the test, when only one is
-// open) and a table with one row per test. Its results come with the tests' heads, so it never
-// waits for data.
+// open) and a table with one row per test. Its results are in the logs' data part, not in their
+// heads, so it waits for the data like the other kinds rather than list zeros.
 class DeviceGroundMeterTestResultView : public TestResultFrame {
     Q_OBJECT
 

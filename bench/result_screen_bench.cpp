@@ -1,0 +1,101 @@
+// Opening the megohmmeter result screen on a run of 100,000 samples, to its first painted frame:
+// the cards, the sample table, the voltage chart and the frame around them. The floor is the
+// same screen on a run of a single sample, so the ratio is what the samples cost.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include "core/adapters/test_file_adapter.h"
+#include "core/services/file_service.h"
+#include "core/services/test_file_service.h"
+#include "core/storage/local_storage_service.h"
+#include "domain/format/formatting_locale.h"
+#include "kovu_comm_usb/device_cubit.h"
+#include "kovu_comm_usb/device_service.h"
+#include "kovu_comm_usb/kovu_comm_usb.h"
+#include "ratio_reporter.h"
+#include "support/test_log_builder.h"
+#include "ui/modules/megohmmeter/device_megohmmeter_test_result_page.h"
+#include "ui/styles/app_theme.h"
+
+namespace {
+
+using namespace zelmor;
+namespace fs = std::filesystem;
+
+// The services the screen reads from, over a folder of their own, with one run opened.
+class OpenRun {
+public:
+    explicit OpenRun(int samples) {
+        const fs::path root(_temp.path().toStdString());
+        _storage = std::make_unique<LocalStorageService>(root / "boxes");
+        _storage->initUser();
+        _files = std::make_unique<FileService>(root / "docs");
+        _files->init();
+        _tests = std::make_unique<TestFileService>(*_files, std::chrono::milliseconds(0));
+        _registry = std::make_unique<DeviceService>(*_storage, *_tests, _usb);
+        _cubit = std::make_unique<DeviceCubit>(*_registry, *_tests);
+
+        TestLogBuilder log = TestLogBuilder::megohmmeter();
+        for (int i = 0; i < samples; ++i) {
+            // A rising insulation resistance with ripple, as a long run records it.
+            const double ohms = 1e9 * (1 - std::exp(-i / 20000.0)) + 5e6 * std::sin(i / 7.0);
+            // The instrument's 16-bit time wraps on runs this long; the screen does not care.
+            log.megohmmeterEntry(float(ohms), 0.000005f, 5000.0f, static_cast<std::uint16_t>(i));
+        }
+        TestPtr test = TestFileAdapter::loadFromBytes(log.build());
+        test->hasLoadComplete = true;
+        _cubit->connect(std::make_shared<DeviceModel>(MegohmmeterModel()));
+        _cubit->handleOpenTests({test});
+    }
+
+    DeviceCubit& cubit() { return *_cubit; }
+    TestFileService& tests() { return *_tests; }
+
+private:
+    QTemporaryDir _temp;
+    std::unique_ptr<LocalStorageService> _storage;
+    std::unique_ptr<FileService> _files;
+    std::unique_ptr<TestFileService> _tests;
+    KovuCommUsb _usb;
+    std::unique_ptr<DeviceService> _registry;
+    std::unique_ptr<DeviceCubit> _cubit;
+};
+
+void BM_MegohmmeterScreenFirstFrame(benchmark::State& state) {
+    OpenRun run(int(state.range(0)));
+    for (auto _ : state) {
+        DeviceMegohmmeterTestResultPage page(run.cubit(), run.tests());
+        page.resize(1600, 900);
+        page.show();
+        QPixmap frame = page.grab();
+        benchmark::DoNotOptimize(frame);
+        if (page.view()->isLoading()) state.SkipWithError("the screen is still loading");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MegohmmeterScreenFirstFrame)->Arg(1)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    AppTheme::apply(app);
+    FormattingLocale::setCurrent("pt_BR");
+    benchmark::Initialize(&argc, argv);
+    zelmor::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("BM_MegohmmeterScreenFirstFrame/100000",
+                        "BM_MegohmmeterScreenFirstFrame/1");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,591 @@
+// The five result screens in the real window: logs made by the log builder sit in the local tests
+// folder, the test file service reads them, DeviceCubit opens them and the window shows the
+// screen of their kind on Qt's offscreen platform.
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/services/file_service.h"
+#include "core/services/folder_picker.h"
+#include "core/services/test_file_service.h"
+#include "core/state/app_wrap_cubit.h"
+#include "core/state/navigation_controller.h"
+#include "core/storage/local_storage_service.h"
+#include "domain/format/formatting_locale.h"
+#include "kovu_comm_usb/device_cubit.h"
+#include "kovu_comm_usb/device_service.h"
+#include "kovu_comm_usb/kovu_comm_usb.h"
+#include "support/test_log_builder.h"
+#include "ui/charts/custom_column_chart.h"
+#include "ui/charts/custom_line_chart.h"
+#include "ui/charts/custom_table_cards.h"
+#include "ui/charts/custom_values_info_card.h"
+#include "ui/devices/device_module.h"
+#include "ui/kit/custom_button.h"
+#include "ui/kit/custom_full_screen_view.h"
+#include "ui/kit/custom_hover_icon_button.h"
+#include "ui/kit/custom_page_indicators_button.h"
+#include "ui/kit/custom_tab_button.h"
+#include "ui/modules/ground_meter/device_ground_meter_test_result_page.h"
+#include "ui/modules/megohmmeter/device_megohmmeter_test_result_page.h"
+#include "ui/modules/microohmmeter/device_microohmmeter_test_result_page.h"
+#include "ui/modules/milliohmmeter/device_milliohmmeter_test_result_page.h"
+#include "ui/modules/result_chart_area.h"
+#include "ui/modules/result_screens.h"
+#include "ui/modules/ttr/device_ttr_test_result_page.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/page_host.h"
+#include "ui/shell/placeholder_page.h"
+#include "ui/shell/sidebar_cubit.h"
+
+namespace zelmor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string N = "\u202F";
+const std::string kOhm = "\u03A9";
+constexpr const char* kSerial = "ZL2024-0001";
+constexpr int kLoadWaitMs = 10000;
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+void saveScreenshot(QWidget& widget, const QString& name) {
+    QDir().mkpath(ZELMOR_SCREENSHOT_DIR);
+    const QString path = QDir(ZELMOR_SCREENSHOT_DIR).filePath(name + ".png");
+    EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+}
+
+Rows rowsOf(const CustomValuesInfoCard* card) {
+    Rows rows;
+    if (card == nullptr) return rows;
+    for (const auto& row : card->rows()) {
+        std::string label = row.label->text().toStdString();
+        if (!label.empty() && label.back() == ':') label.pop_back();
+        rows.emplace_back(label, row.value->text().toStdString());
+    }
+    return rows;
+}
+
+std::vector<std::string> labelsOf(const CustomValuesInfoCard* card) {
+    std::vector<std::string> labels;
+    for (const auto& [label, value] : rowsOf(card)) labels.push_back(label);
+    return labels;
+}
+
+std::string valueOf(const CustomValuesInfoCard* card, const std::string& label) {
+    for (const auto& [name, value] : rowsOf(card))
+        if (name == label) return value;
+    return "(no row " + label + ")";
+}
+
+std::vector<std::string> tableRow(const CustomTableCard* card, int row) {
+    std::vector<std::string> texts;
+    const QAbstractItemModel* model = card->table()->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        texts.push_back(model->index(row, column).data().toString().toStdString());
+    return texts;
+}
+
+std::vector<std::string> columnTitles(const CustomTableCard* card) {
+    std::vector<std::string> titles;
+    for (const QLabel* title : card->columnTitles()) titles.push_back(title->text().toStdString());
+    return titles;
+}
+
+std::vector<std::string> tabTexts(const ResultChartArea* area) {
+    std::vector<std::string> texts;
+    for (const CustomTabButton* tab : area->tabButtons()) texts.push_back(tab->text().toStdString());
+    return texts;
+}
+
+// A megohmmeter run: `samples` samples 5 s apart whose resistance climbs from `firstOhms`.
+TestLogBuilder megohmmeterRun(int index, int samples, float firstOhms) {
+    TestLogBuilder log = TestLogBuilder::megohmmeter();
+    log.index(static_cast<std::uint32_t>(index)).name("ENSAIO " + std::to_string(index));
+    for (int at = 0; at < samples; ++at) {
+        log.megohmmeterEntry(firstOhms + 1000.0f * float(at), 0.000002f, 5000.0f,
+                             static_cast<std::uint16_t>(5 * at));
+    }
+    return log;
+}
+
+// The program's services over a folder of their own, the device area and its result screens in
+// the real window.
+class ResultScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FormattingLocale::setCurrent("pt_BR");
+        ASSERT_TRUE(temp.isValid());
+        root = fs::path(temp.path().toStdString());
+        storage = std::make_unique<LocalStorageService>(root / "boxes");
+        storage->initUser();
+        files = std::make_unique<FileService>(root / "docs");
+        files->init();
+        tests = std::make_unique<TestFileService>(*files, 0ms);
+        registry = std::make_unique<DeviceService>(*storage, *tests, usb);
+        registry->_init();
+        module = std::make_unique<DeviceModule>([this]() -> DeviceService& { return *registry; },
+                                                [this]() -> TestFileService& { return *tests; });
+        RouteTable routes = RouteTable::standard();
+        module->registerRoutes(routes, sidebar);
+        registerResultScreens(routes, *module);
+        // The stack is process-wide: start every case from the home screen.
+        NavigationController::toDispose("/app/home");
+        window = std::make_unique<MainWindow>(AppWrapCubit::instance(), std::move(routes));
+        window->resize(1600, 900);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override {
+        NavigationController::toDispose("/app/home");
+        window.reset();
+        module.reset();
+    }
+
+    // Writes the logs into the local tests folder, has the service read them and opens them all
+    // through DeviceCubit as the downloaded-tests screen does. Returns the tests in log order.
+    TestList openTests(DeviceTypeEnum kind, const std::vector<TestLogBuilder>& logs) {
+        const fs::path folder = files->testsPath() / kSerial;
+        for (std::size_t at = 0; at < logs.size(); ++at)
+            logs[at].writeTo(folder / (std::to_string(at + 1) + ".LOG"));
+        tests->init();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tests->tests().size() == logs.size(); },
+                                    kLoadWaitMs));
+        TestList opened = tests->tests();
+        std::sort(opened.begin(), opened.end(),
+                  [](const TestPtr& a, const TestPtr& b) { return a->pathLocal < b->pathLocal; });
+        auto device = std::make_shared<DeviceModel>();
+        device->type = kind;
+        device->modelVersion = defaultModelOfType(kind);
+        device->serialNumber = kSerial;
+        DeviceCubit& cubit = module->deviceCubit();
+        cubit.connect(device);
+        cubit.handleOpenTests(opened);
+        return opened;
+    }
+
+    template <typename View>
+    View* screen() const {
+        QWidget* page = window->pageHost()->currentPage();
+        return page != nullptr ? page->findChild<View*>() : nullptr;
+    }
+
+    // Waits until the screen shows the tests' data.
+    template <typename View>
+    View* loadedScreen() {
+        View* view = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                view = screen<View>();
+                return view != nullptr && !view->isLoading() && view->body() != nullptr;
+            },
+            kLoadWaitMs));
+        QTest::qWait(50);
+        return view;
+    }
+
+    // Chooses a page as the page indicator does and waits until the page is drawn.
+    void choosePage(TestResultFrame* view, int page) {
+        view->choosePage(page);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return view->currentPage() == page && !view->isLoading() && view->body(); },
+            kLoadWaitMs));
+    }
+
+    QTemporaryDir temp;
+    fs::path root;
+    std::unique_ptr<LocalStorageService> storage;
+    std::unique_ptr<FileService> files;
+    std::unique_ptr<TestFileService> tests;
+    // Not started: no instrument is plugged in these cases.
+    KovuCommUsb usb;
+    std::unique_ptr<DeviceService> registry;
+    SidebarCubit sidebar;
+    std::unique_ptr<DeviceModule> module;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(ResultScreens, MegohmmeterShowsLoadingThenPagesFollowTheRun) {
+    const TestList opened =
+        openTests(DeviceTypeEnum::megohmmeter,
+                  {megohmmeterRun(1, 4, 1'000'000.0f), megohmmeterRun(2, 7, 2'000'000.0f),
+                   megohmmeterRun(3, 2, 3'000'000.0f)});
+    EXPECT_EQ(NavigationController::currentPath(), DeviceMegohmmeterTestResultView::kRoute);
+
+    // The data is read in the background; meanwhile the body is the loading bar, and the
+    // buttons already work.
+    auto* view = screen<DeviceMegohmmeterTestResultView>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isLoading());
+    auto* loadingText = view->loadingBar()->findChild<QLabel*>("resultLoadingText");
+    ASSERT_NE(loadingText, nullptr);
+    EXPECT_EQ(loadingText->text(), "Carregando");
+    EXPECT_TRUE(view->exportButton()->isEnabled());
+    EXPECT_TRUE(view->reportButton()->isEnabled());
+    saveScreenshot(*window, "result_megohmmeter_loading");
+
+    view = loadedScreen<DeviceMegohmmeterTestResultView>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->pageIndicator(), nullptr);
+    EXPECT_EQ(view->pageIndicator()->pageCount(), 4);
+
+    struct PageCase {
+        int page;
+        std::string name;
+        int samples;
+        std::string finalResistance;
+    };
+    // 1 MΩ + 1 kΩ per sample, shown in kΩ.
+    const std::vector<PageCase> pages = {
+        {1, "ENSAIO 1", 4, "1.003,0" + N + "k" + kOhm},
+        {2, "ENSAIO 2", 7, "2.006,0" + N + "k" + kOhm},
+        {3, "ENSAIO 3", 2, "3.001,0" + N + "k" + kOhm},
+    };
+    for (const PageCase& page : pages) {
+        SCOPED_TRACE(page.name);
+        choosePage(view, page.page);
+        EXPECT_EQ(view->currentPage(), page.page);
+        EXPECT_FALSE(view->isResultTests());
+        EXPECT_EQ(valueOf(view->infoCard(), "Nome do teste"), page.name);
+        EXPECT_EQ(valueOf(view->finalResultsCard(), "Resistência final"), page.finalResistance);
+        EXPECT_EQ(view->resultsTable()->table()->model()->rowCount(), page.samples);
+        EXPECT_EQ(tableRow(view->resultsTable(), page.samples - 1)[2], page.finalResistance);
+        auto* chart = qobject_cast<CustomLineChart*>(view->chartArea()->chart());
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->spec().values.size(), std::size_t(page.samples));
+        saveScreenshot(*window, QString("result_megohmmeter_page_%1").arg(page.page));
+    }
+
+    // The last page compares the three runs.
+    choosePage(view, 4);
+    EXPECT_TRUE(view->isResultTests());
+    EXPECT_EQ(view->infoCard(), nullptr);
+    ASSERT_NE(view->mergedTable(), nullptr);
+    EXPECT_EQ(view->mergedTable()->title(), "Tabela de ensaios");
+    EXPECT_EQ(columnTitles(view->mergedTable()),
+              (std::vector<std::string>{"Nome do teste", "Data", "Duração", "R", "V", "I", "DAI",
+                                        "P.I"}));
+    EXPECT_EQ(view->mergedTable()->columnWeights(), (std::vector<int>{3, 2, 1, 1, 1, 1, 1, 1}));
+    ASSERT_EQ(view->mergedTable()->table()->model()->rowCount(), 3);
+    EXPECT_EQ(tableRow(view->mergedTable(), 1)[0], "ENSAIO 2");
+    EXPECT_EQ(tableRow(view->mergedTable(), 1)[3], pages[1].finalResistance);
+    EXPECT_EQ(tabTexts(view->chartArea()), (std::vector<std::string>{"Resistência (R)"}));
+    auto* columns = qobject_cast<CustomColumnChart*>(view->chartArea()->chart());
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->spec().values.size(), 3u);
+    EXPECT_EQ(columns->spec().labels, (QStringList{"ENSAIO 1", "ENSAIO 2", "ENSAIO 3"}));
+    EXPECT_EQ(columns->spec().yTitle, "Resistência Ω");
+    saveScreenshot(*window, "result_megohmmeter_merged");
+
+    // Back on a run's page, the run is shown again.
+    choosePage(view, 1);
+    EXPECT_FALSE(view->isResultTests());
+    EXPECT_EQ(valueOf(view->infoCard(), "Nome do teste"), "ENSAIO 1");
+}
+
+TEST_F(ResultScreens, MegohmmeterWithOneRunHasNoPagesAndItsCardsInOrder) {
+    openTests(DeviceTypeEnum::megohmmeter, {megohmmeterRun(1, 3, 1'234'567.0f).infoF32(30, 1.6f)});
+    auto* view = loadedScreen<DeviceMegohmmeterTestResultView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->pageIndicator(), nullptr);
+    EXPECT_EQ(view->mergedResultTableData().size(), 0u);
+
+    EXPECT_EQ(view->infoCard()->titleLabel()->text(), "Informações");
+    EXPECT_EQ(labelsOf(view->infoCard()),
+              (std::vector<std::string>{"Nome do teste", "Modelo", "Tipo de medição",
+                                        "Número de série", "Duração", "Hora e data",
+                                        "Certi. de calibração", "Venc. do certificado"}));
+    EXPECT_EQ(valueOf(view->infoCard(), "Número de série"), kSerial);
+    EXPECT_EQ(valueOf(view->infoCard(), "Certi. de calibração"), "CAL-2023-88");
+    EXPECT_EQ(view->finalResultsCard()->titleLabel()->text(), "Resultados finais");
+    EXPECT_EQ(labelsOf(view->finalResultsCard()),
+              (std::vector<std::string>{"Resistência final", "Tensão final", "Corrente final",
+                                        "P.I", "D.A.I", "Capacitância", "D.D", "RK20-O",
+                                        "RK20-S", "RK40-O", "RK40-S"}));
+    EXPECT_EQ(valueOf(view->finalResultsCard(), "Resistência final"), "1.236,6" + N + "k" + kOhm);
+    EXPECT_EQ(valueOf(view->finalResultsCard(), "P.I"), "2");
+    EXPECT_EQ(valueOf(view->finalResultsCard(), "D.A.I"), "--");
+
+    EXPECT_EQ(view->resultsTable()->title(), "Tabela de resultados");
+    EXPECT_EQ(columnTitles(view->resultsTable()), (std::vector<std::string>{"Tempo", "V", "R", "I"}));
+    EXPECT_EQ(tableRow(view->resultsTable(), 2),
+              (std::vector<std::string>{"00:00:10", "5,0000" + N + "kV",
+                                        "1.236,6" + N + "k" + kOhm, "0,0020" + N + "mA"}));
+    saveScreenshot(*window, "result_megohmmeter_single");
+}
+
+TEST_F(ResultScreens, ChartTabsSwitchShortenAndOpenFullScreen) {
+    openTests(DeviceTypeEnum::megohmmeter, {megohmmeterRun(1, 30, 1'000'000.0f)});
+    auto* view = loadedScreen<DeviceMegohmmeterTestResultView>();
+    ASSERT_NE(view, nullptr);
+    ResultChartArea* area = view->chartArea();
+    EXPECT_EQ(tabTexts(area),
+              (std::vector<std::string>{"Tensão (V)", "Resistência (R)", "Corrente (I)"}));
+
+    struct TabCase {
+        int tab;
+        QString yTitle;
+        int step;
+        UnitScaleEnum scale;
+    };
+    for (const TabCase& tab : {TabCase{1, "Resistência Ω", 5, UnitScaleEnum::kilo},
+                               TabCase{2, "Corrente A", 1, UnitScaleEnum::milli},
+                               TabCase{0, "Tensão V", 5, UnitScaleEnum::kilo}}) {
+        QTest::mouseClick(area->tabButtons()[std::size_t(tab.tab)], Qt::LeftButton);
+        EXPECT_EQ(area->selectedTab(), tab.tab);
+        EXPECT_TRUE(area->tabButtons()[std::size_t(tab.tab)]->isSelected());
+        auto* chart = qobject_cast<CustomLineChart*>(area->chart());
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->spec().yTitle, tab.yTitle);
+        EXPECT_EQ(chart->spec().step, tab.step);
+        EXPECT_EQ(chart->spec().scale, tab.scale);
+    }
+
+    window->resize(1400, 800);
+    QTest::qWait(50);
+    EXPECT_EQ(tabTexts(area), (std::vector<std::string>{"(V)", "(R)", "(I)"}));
+    saveScreenshot(*window, "result_megohmmeter_narrow");
+    window->resize(1600, 900);
+    QTest::qWait(50);
+    EXPECT_EQ(tabTexts(area)[0], "Tensão (V)");
+
+    // The selected chart, made anew, alone over the whole window; Esc closes it.
+    QTest::mouseClick(area->tabButtons()[1], Qt::LeftButton);
+    EXPECT_EQ(area->fullScreenButton()->tooltipText(), "Visualizar gráfico em tela cheia");
+    QTest::mouseClick(area->fullScreenButton(), Qt::LeftButton);
+    auto* full = window->findChild<CustomFullScreenView*>();
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(full->isVisible());
+    EXPECT_EQ(full->geometry(), window->rect());
+    auto* bigChart = qobject_cast<CustomLineChart*>(full->content());
+    ASSERT_NE(bigChart, nullptr);
+    EXPECT_NE(bigChart, area->chart());
+    EXPECT_EQ(bigChart->spec().yTitle, "Resistência Ω");
+    QTest::qWait(PageHost::kFadeMs + 100);
+    saveScreenshot(*window, "result_megohmmeter_full_screen");
+    QTest::keyClick(full, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<CustomFullScreenView*>() == nullptr; },
+                                2000));
+}
+
+TEST_F(ResultScreens, FooterButtonsExportReportAndGoBack) {
+    const fs::path exportFolder = root / "export";
+    fs::create_directories(exportFolder);
+    tests->setFolderPicker(std::make_shared<FunctionFolderPicker>(
+        [&](const std::string&) { return std::optional<std::string>(exportFolder.string()); }));
+    openTests(DeviceTypeEnum::milliohmmeter, {TestLogBuilder::milliohmmeter()});
+    auto* view = loadedScreen<DeviceMilliohmmeterTestResultView>();
+    ASSERT_NE(view, nullptr);
+
+    QTest::mouseClick(view->exportButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto& entry : fs::directory_iterator(exportFolder))
+                if (entry.path().extension() == ".xlsx") return true;
+            return false;
+        },
+        kLoadWaitMs));
+
+    QTest::mouseClick(view->reportButton(), Qt::LeftButton);
+    EXPECT_EQ(NavigationController::currentPath(), DeviceMilliohmmeterTestResultView::kReportRoute);
+    EXPECT_NE(qobject_cast<PlaceholderPage*>(window->pageHost()->currentPage()), nullptr);
+
+    NavigationController::instance().pop();
+    view = screen<DeviceMilliohmmeterTestResultView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->backButton()->text(), "Voltar para tela de ensaios");
+    QTest::mouseClick(view->backButton(), Qt::LeftButton);
+    EXPECT_EQ(NavigationController::currentPath(), "/app/devices/tests/saved");
+    // The result screen is gone: the stack was replaced.
+    EXPECT_EQ(NavigationController::instance().stack(),
+              std::vector<std::string>{"/app/devices/tests/saved"});
+}
+
+TEST_F(ResultScreens, MicroohmmeterShowsSettingsResultsSamplesAndTwoCharts) {
+    openTests(DeviceTypeEnum::microohmmeter,
+              {TestLogBuilder::microohmmeter()
+                   .testType(1)
+                   .infoU8(2, 4)
+                   .infoU8(5, 1)
+                   .infoF32(10, 21.04f)
+                   .microohmmeterEntry(0, 120.0f, 10000.0f)
+                   .microohmmeterEntry(5, 123.4f, 10000.0f)});
+    auto* view = loadedScreen<DeviceMicroohmmeterTestResultView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->pageIndicator(), nullptr);
+    EXPECT_EQ(labelsOf(view->infoCard()),
+              (std::vector<std::string>{"Nome do teste", "Modelo", "Tipo de medição",
+                                        "Número de série", "Hora e data", "Certi. de calibração",
+                                        "Venc. do certificado", "Corrente config.",
+                                        "Material medido", "Temp. de referência",
+                                        "Temp. do ambiente"}));
+    EXPECT_EQ(valueOf(view->infoCard(), "Corrente config."), "10 A");
+    EXPECT_EQ(valueOf(view->infoCard(), "Temp. de referência"), "21,0 °C");
+    EXPECT_EQ(labelsOf(view->finalResultsCard()),
+              (std::vector<std::string>{"Resistência final", "Corrente final", "Duração"}));
+    EXPECT_EQ(valueOf(view->finalResultsCard(), "Resistência final"), "0,1234" + N + "m" + kOhm);
+    EXPECT_EQ(columnTitles(view->resultsTable()), (std::vector<std::string>{"Tempo", "R", "I"}));
+    ASSERT_EQ(view->resultsTable()->table()->model()->rowCount(), 2);
+    EXPECT_EQ(tableRow(view->resultsTable(), 1)[0], "00:00:05");
+    EXPECT_EQ(tabTexts(view->chartArea()),
+              (std::vector<std::string>{"Resistência (R)", "Corrente (I)"}));
+    auto* chart = qobject_cast<CustomLineChart*>(view->chartArea()->chart());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->spec().scale, UnitScaleEnum::milli);
+    EXPECT_EQ(chart->spec().step, 5);
+    saveScreenshot(*window, "result_microohmmeter");
+}
+
+// The kinds whose test is one set of results: their "Tabela de resultados" rows by kind.
+struct SingleResultCase {
+    const char* name;
+    DeviceTypeEnum kind;
+    TestLogBuilder log;
+    Rows results;
+};
+
+class SingleResultScreens : public ResultScreens,
+                            public ::testing::WithParamInterface<SingleResultCase> {};
+
+TEST_P(SingleResultScreens, ShowInformationAndResultRows) {
+    const SingleResultCase& param = GetParam();
+    openTests(param.kind, {param.log});
+    TestResultFrame* view = nullptr;
+    CustomValuesInfoCard* info = nullptr;
+    CustomValuesInfoCard* results = nullptr;
+    if (param.kind == DeviceTypeEnum::ttr) {
+        auto* ttr = loadedScreen<DeviceTtrTestResultView>();
+        ASSERT_NE(ttr, nullptr);
+        view = ttr;
+        info = ttr->infoCard();
+        results = ttr->resultsCard();
+    } else {
+        auto* milli = loadedScreen<DeviceMilliohmmeterTestResultView>();
+        ASSERT_NE(milli, nullptr);
+        view = milli;
+        info = milli->infoCard();
+        results = milli->resultsCard();
+    }
+    EXPECT_EQ(view->pageIndicator(), nullptr);
+    EXPECT_EQ(labelsOf(info),
+              (std::vector<std::string>{"Nome do teste", "Modelo", "Tipo de medição",
+                                        "Número de série", "Hora e data", "Certi. de calibração",
+                                        "Venc. do certificado"}));
+    EXPECT_EQ(results->titleLabel()->text(), "Tabela de resultados");
+    EXPECT_TRUE(results->isStriped());
+    EXPECT_EQ(rowsOf(results), param.results);
+    saveScreenshot(*window, QString("result_%1").arg(param.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SingleResultScreens,
+    ::testing::Values(
+        SingleResultCase{"milliohmmeter",
+                         DeviceTypeEnum::milliohmmeter,
+                         TestLogBuilder::milliohmmeter().f32At(128, 1500.0f).f32At(132, 0.5f),
+                         {{"Resistência", "1,5000" + N + kOhm}, {"Corrente", "0,5000" + N + "A"}}},
+        SingleResultCase{"ttr_ct",
+                         DeviceTypeEnum::ttr,
+                         TestLogBuilder::ttr().testType(1).f32At(128, 0.0025f).f32At(132, 57.5f),
+                         {{"Modo de teste", "Continuidade e relação de espiras"},
+                          {"Filtro", "Rápido"},
+                          {"Relação de espiras", "57,500" + N + " : 1"},
+                          {"Corrente aplicada", "2,50 mA"}}},
+        SingleResultCase{"ttr_vt_single_phase",
+                         DeviceTypeEnum::ttr,
+                         TestLogBuilder::ttr()
+                             .testType(0)
+                             .infoU32(2, 13800)
+                             .infoU32(6, 220)
+                             .infoU8(11, 0)
+                             .f32At(128, 0.0025f)
+                             .f32At(132, 62.7f)
+                             .f32At(136, 61.0f)
+                             .f32At(144, 0.25f)
+                             .f32At(148, 0.5f)
+                             .u8At(156, 1),
+                         {{"Modo de teste", "Continuidade e relação de espiras"},
+                          {"Filtro", "Rápido"},
+                          {"Transformador", "Monofásico"},
+                          {"Relação de espiras A", "62,700" + N + " : 1"},
+                          {"Relação de espiras B", "- -"},
+                          {"Relação de espiras C", "- -"},
+                          {"Relação de continuidade", "A, B e C verificados com sucesso"},
+                          {"Corrente aplicada", "2,50 mA"},
+                          {"Desvio percentual A", "0,25 %"},
+                          {"Desvio percentual B", "- -"},
+                          {"Desvio percentual C", "- -"},
+                          {"Dados da placa", "13800V | 220V"}}}),
+    [](const ::testing::TestParamInfo<SingleResultCase>& testCase) { return testCase.param.name; });
+
+TEST_F(ResultScreens, GroundMeterWaitsForItsResultsThenListsEveryOpenTest) {
+    auto groundTest = [](int index, float average) {
+        return TestLogBuilder::groundMeter()
+            .index(std::uint32_t(index))
+            .name("MALHA " + std::to_string(index))
+            .testType(1)
+            .infoU8(2, 25)
+            .f32At(128, 12.3f)
+            .f32At(148, average);
+    };
+    openTests(DeviceTypeEnum::groundMeter, {groundTest(1, 2500.0f), groundTest(2, 1800.0f)});
+    // The results are in the logs' data part: until it is read there is nothing true to list.
+    auto* view = screen<DeviceGroundMeterTestResultView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isLoading());
+    view = loadedScreen<DeviceGroundMeterTestResultView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->pageIndicator(), nullptr);
+    EXPECT_EQ(labelsOf(view->infoCard()),
+              (std::vector<std::string>{"Modelo", "Número de série", "Certi. de calibração",
+                                        "Venc. do certificado"}));
+    CustomTableCard* table = view->testsTable();
+    EXPECT_EQ(table->title(), "Tabela de ensaios");
+    EXPECT_EQ(columnTitles(table),
+              (std::vector<std::string>{"Nome do teste", "Hora e data", "Medição", "Rmédia",
+                                        "Distância", "Frequência", "270 Hz", "570 Hz", "870 Hz",
+                                        "1170 Hz", "1470 Hz"}));
+    EXPECT_EQ(table->columnWeights(), (std::vector<int>{4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+    ASSERT_EQ(table->table()->model()->rowCount(), 2);
+    const std::vector<std::string> second = tableRow(table, 1);
+    EXPECT_EQ(tableRow(table, 0)[3], "2,5000" + N + "k" + kOhm);
+    EXPECT_EQ(second[0], "MALHA 2");
+    EXPECT_EQ(second[2], "Resistência");
+    EXPECT_EQ(second[3], "1,8000" + N + "k" + kOhm);
+    EXPECT_EQ(second[4], "25 m");
+    EXPECT_TRUE(view->exportButton()->isEnabled());
+    QTest::qWait(50);
+    saveScreenshot(*window, "result_ground_meter");
+}
+
+TEST_F(ResultScreens, GroundMeterWithOneTestNamesItInTheInformationCard) {
+    openTests(DeviceTypeEnum::groundMeter,
+              {TestLogBuilder::groundMeter().testType(2).name("MALHA SUL")});
+    auto* view = loadedScreen<DeviceGroundMeterTestResultView>();
+    ASSERT_NE(view, nullptr);
+    const std::vector<std::string> labels = labelsOf(view->infoCard());
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0], "Nome do teste");
+    EXPECT_EQ(labels[1], "Tipo de medição");
+    EXPECT_EQ(valueOf(view->infoCard(), "Nome do teste"), "MALHA SUL");
+    EXPECT_EQ(valueOf(view->infoCard(), "Tipo de medição"), "Ensaio Resistividade");
+    EXPECT_EQ(view->testsTable()->table()->model()->rowCount(), 1);
+}
+
+}  // namespace
+}  // namespace zelmor
