@@ -195,7 +195,8 @@ protected:
                 return view != nullptr && !view->isLoading() && view->body() != nullptr;
             },
             kLoadWaitMs));
-        QTest::qWait(50);
+        // The page fades in; pictures are taken once it is fully drawn.
+        QTest::qWait(PageHost::kFadeMs + 100);
         return view;
     }
 

@@ -64,6 +64,7 @@ void ResultChartArea::selectTab(int index) {
     _chart = _tabs[static_cast<std::size_t>(index)].makeChart();
     _chart->setParent(this);
     _column->addWidget(_chart, 1);
+    _chart->show();
 }
 
 void ResultChartArea::showFullScreen() {

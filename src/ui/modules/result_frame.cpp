@@ -155,6 +155,8 @@ void TestResultFrame::_showLoading() {
     _placeBody(nullptr);
     _loading = new ResultLoadingBar;
     _bodySlot->addWidget(_loading, 1);
+    // Widgets added to a page that is already up stay hidden until told otherwise.
+    _loading->show();
     _placePageIndicator();
 }
 
@@ -174,6 +176,7 @@ void TestResultFrame::_placeBody(QWidget* body) {
     _body = body;
     if (_body != nullptr) {
         _bodySlot->addWidget(_body, 1);
+        _body->show();
         _placePageIndicator();
     }
 }
@@ -192,6 +195,7 @@ void TestResultFrame::_placePageIndicator() {
     _pages = new CustomPageIndicatorsButton(shown, 1);
     _pages->setObjectName("resultPages");
     _footer->insertWidget(0, _pages);
+    _pages->show();
     connect(_pages, &CustomPageIndicatorsButton::pageChosen, this, [this](int page) {
         _currentPage = page;
         pageChanged();
