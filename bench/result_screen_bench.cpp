@@ -1,5 +1,5 @@
-// Opening the megohmmeter result screen on a run of 100,000 samples, to its first painted frame:
-// the cards, the sample table, the voltage chart and the frame around them. The floor is the
+// Opening the megohmmeter result screen on a run of 100,000 samples, to its first painted frame
+// with the run shown: the cards, the sample table, the voltage chart and the frame around them. The floor is the
 // same screen on a run of a single sample, so the ratio is what the samples cost.
 
 #include <benchmark/benchmark.h>
@@ -76,9 +76,11 @@ void BM_MegohmmeterScreenFirstFrame(benchmark::State& state) {
         DeviceMegohmmeterTestResultPage page(run.cubit(), run.tests());
         page.resize(1600, 900);
         page.show();
+        // The run's page is prepared off the user-interface thread; the window stays live
+        // meanwhile and the body comes with the posted result.
+        while (page.view()->isLoading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QPixmap frame = page.grab();
         benchmark::DoNotOptimize(frame);
-        if (page.view()->isLoading()) state.SkipWithError("the screen is still loading");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
