@@ -15,6 +15,7 @@
 #include "domain/helpers/local_time_zone.h"
 #include "kovu_exception/kovu_exception.h"
 #include "ui/devices/device_module.h"
+#include "ui/modules/result_screens.h"
 #include "ui/shell/app_bar_cubit.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/route_table.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     DeviceModule devices;
     RouteTable routes = RouteTable::standard();
     devices.registerRoutes(routes, sidebar);
+    registerResultScreens(routes, devices);
 
     // The loading screen is up before any service starts.
     MainWindow window(AppWrapCubit::instance(), std::move(routes));
