@@ -28,6 +28,7 @@
 #include "kovu_comm_usb/device_service.h"
 #include "kovu_comm_usb/kovu_comm_usb.h"
 #include "support/test_log_builder.h"
+#include "ui/charts/custom_chart_base.h"
 #include "ui/charts/custom_column_chart.h"
 #include "ui/charts/custom_line_chart.h"
 #include "ui/charts/custom_table_cards.h"
@@ -206,6 +207,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return view->currentPage() == page && !view->isLoading() && view->body(); },
             kLoadWaitMs));
+        // The table fits its columns and the chart draws its line a moment after they show.
+        QTest::qWait(CustomChartBase::kAnimationMs + 100);
     }
 
     QTemporaryDir temp;
