@@ -98,7 +98,6 @@ CustomTableCard::CustomTableCard(const QString& title, QStringList header,
 
     _model = new StripedRowsModel(std::move(rows), columns, textAlignment, this);
     _table = new QTableView(this);
-    _table->setModel(_model);
     _table->setFont(AppTextStyles::s().font());
     _table->setFrameShape(QFrame::NoFrame);
     _table->setShowGrid(false);
@@ -116,6 +115,9 @@ CustomTableCard::CustomTableCard(const QString& title, QStringList header,
     _table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The model comes after the row height: set afterwards, every one of 100,000 sections
+    // would be resized one by one.
+    _table->setModel(_model);
     _table->installEventFilter(this);
     _table->viewport()->installEventFilter(this);
     QPalette tablePalette = _table->palette();
