@@ -10,13 +10,16 @@
 namespace zelmor {
 
 namespace {
+// Watches the whole application: the window itself gets no paint event when its pages cover
+// it, so the first paint of any widget inside it marks the frame.
 class FirstFrameProbe : public QObject {
 public:
-    using QObject::QObject;
+    explicit FirstFrameProbe(QWidget& window) : QObject(&window), _window(window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !_seen) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && !_seen && widget && widget->window() == &_window) {
             _seen = true;
             // Queued, so the paint that triggered this has reached the screen first.
             QTimer::singleShot(0, qApp, [] {
@@ -29,12 +32,13 @@ protected:
     }
 
 private:
+    QWidget& _window;
     bool _seen = false;
 };
 }  // namespace
 
 void exitAfterFirstFrame(QWidget& window) {
-    window.installEventFilter(new FirstFrameProbe(&window));
+    qApp->installEventFilter(new FirstFrameProbe(window));
 }
 
 }  // namespace zelmor
