@@ -189,13 +189,14 @@ TEST_F(SidebarTest, EntryWithoutIconShowsItsTitleAfterAGap) {
     const QImage picture = sidebar.grab().toImage();
     // Nothing but the row colour where an icon would sit (x 16..40) in the first row; the
     // second row has its icon there.
+    // Compared with the row's own colour at its left edge, which a hover tint also changes.
     const auto inkIn = [&](int top) {
         int ink = 0;
         const qreal dpr = picture.devicePixelRatio();
+        const QRgb rowColour = picture.pixelColor(QPoint(4, top + 32) * dpr).rgb();
         for (int y = top + 20; y < top + 44; ++y)
             for (int x = 16; x < 40; ++x)
-                ink += picture.pixelColor(QPoint(x, y) * dpr).rgb() !=
-                       QColor(AppColors::sidebarGrey).rgb();
+                ink += picture.pixelColor(QPoint(x, y) * dpr).rgb() != rowColour;
         return ink;
     };
     EXPECT_EQ(inkIn(0), 0);
