@@ -25,18 +25,18 @@ using namespace zelmor;
 
 const QSize kScreenSize(1200, 560);
 
-LineChartSpec resistanceRun(std::size_t samples) {
-    LineChartSpec spec;
-    spec.values.resize(samples);
+LineChartInput resistanceRun(std::size_t samples) {
+    LineChartInput input;
+    input.values.resize(samples);
     for (std::size_t i = 0; i < samples; ++i) {
         // A rising insulation resistance with ripple, as a long run records it.
-        spec.values[i] = 1000 * (1 - std::exp(-double(i) / 20000)) + 5 * std::sin(double(i) / 7);
+        input.values[i] = 1000 * (1 - std::exp(-double(i) / 20000)) + 5 * std::sin(double(i) / 7);
     }
-    spec.step = 5;
-    spec.yTitle = QStringLiteral("Resistência Ω");
-    spec.unit = UnitEnum::ohms;
-    spec.scale = UnitScaleEnum::kilo;
-    return spec;
+    input.step = 5;
+    input.yTitle = QStringLiteral("Resistência Ω");
+    input.unit = UnitEnum::ohms;
+    input.scale = UnitScaleEnum::kilo;
+    return input;
 }
 
 void BM_EmptyChartViewGrab(benchmark::State& state) {
@@ -52,9 +52,9 @@ BENCHMARK(BM_EmptyChartViewGrab)->Unit(benchmark::kMillisecond);
 
 // Built and drawn as the result screen shows it (screen look, animation set up).
 void BM_LineChartCreateAndGrab(benchmark::State& state) {
-    const LineChartSpec spec = resistanceRun(std::size_t(state.range(0)));
+    const LineChartInput input = resistanceRun(std::size_t(state.range(0)));
     for (auto _ : state) {
-        CustomLineChart chart(spec);
+        CustomLineChart chart(input);
         chart.resize(kScreenSize);
         chart.show();
         QPixmap shot = chart.grab();
@@ -65,9 +65,9 @@ void BM_LineChartCreateAndGrab(benchmark::State& state) {
 BENCHMARK(BM_LineChartCreateAndGrab)->Arg(1000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_RenderChartPng(benchmark::State& state) {
-    const LineChartSpec spec = resistanceRun(std::size_t(state.range(0)));
+    const LineChartInput input = resistanceRun(std::size_t(state.range(0)));
     for (auto _ : state) {
-        QByteArray png = renderChartPng(spec);
+        QByteArray png = renderChartPng(input);
         benchmark::DoNotOptimize(png);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -30,7 +30,7 @@
 #include "ui/charts/custom_line_chart.h"
 #include "ui/charts/custom_table_cards.h"
 #include "ui/charts/custom_values_info_card.h"
-#include "ui/charts/test_chart_specs.h"
+#include "ui/charts/test_chart_inputs.h"
 #include "ui/styles/app_colors.h"
 
 namespace zelmor {
@@ -68,26 +68,26 @@ std::vector<double> xsOf(const std::vector<ChartDataModel>& points) {
     return xs;
 }
 
-LineChartSpec lineSpec(std::vector<double> values, int step, UnitEnum unit, UnitScaleEnum scale,
+LineChartInput lineInput(std::vector<double> values, int step, UnitEnum unit, UnitScaleEnum scale,
                        QString yTitle = QStringLiteral("Tensão V")) {
-    LineChartSpec spec;
-    spec.values = std::move(values);
-    spec.step = step;
-    spec.yTitle = std::move(yTitle);
-    spec.unit = unit;
-    spec.scale = scale;
-    return spec;
+    LineChartInput input;
+    input.values = std::move(values);
+    input.step = step;
+    input.yTitle = std::move(yTitle);
+    input.unit = unit;
+    input.scale = scale;
+    return input;
 }
 
-ColumnChartSpec columnSpec(std::vector<double> values, QStringList labels,
+ColumnChartInput columnInput(std::vector<double> values, QStringList labels,
                            UnitScaleEnum scale = UnitScaleEnum::one) {
-    ColumnChartSpec spec;
-    spec.values = std::move(values);
-    spec.labels = std::move(labels);
-    spec.yTitle = QStringLiteral("Resistência Ω");
-    spec.unit = UnitEnum::ohms;
-    spec.scale = scale;
-    return spec;
+    ColumnChartInput input;
+    input.values = std::move(values);
+    input.labels = std::move(labels);
+    input.yTitle = QStringLiteral("Resistência Ω");
+    input.unit = UnitEnum::ohms;
+    input.scale = scale;
+    return input;
 }
 
 // A megohmmeter test read from a log the builder made: `samples` (resistance Ω, current A,
@@ -113,7 +113,7 @@ protected:
 // Line chart.
 
 TEST_F(ChartsTest, LinePointsSitAtTheirPositionTimesTheStepLabelledAsHoursMinutesSeconds) {
-    CustomLineChart chart(lineSpec({1.0, 2.5, 2.0}, 5, UnitEnum::volt, UnitScaleEnum::kilo));
+    CustomLineChart chart(lineInput({1.0, 2.5, 2.0}, 5, UnitEnum::volt, UnitScaleEnum::kilo));
 
     EXPECT_EQ(xsOf(chart.chartData()), (std::vector<double>{0, 5, 10}));
     const QList<QPointF> drawn = chart.series()->points();
@@ -139,7 +139,7 @@ class LineValueAxisTest : public ChartsTest, public ::testing::WithParamInterfac
 
 TEST_P(LineValueAxisTest, LabelsHaveTwoDecimalsANarrowSpaceThePrefixAndTheSymbol) {
     const ValueAxisCase& c = GetParam();
-    CustomLineChart chart(lineSpec(c.values, 5, c.unit, c.scale));
+    CustomLineChart chart(lineInput(c.values, 5, c.unit, c.scale));
     const QStringList labels = chart.axisY()->categoriesLabels();
     ASSERT_GE(labels.size(), 2);
     const QRegularExpression shape("^-?\\d{1,3}(\\.\\d{3})*,\\d\\d" + N +
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ChartsTest, LineIsOneDarkRedStrokeOfWidthTwoWithoutMarkersOrLabels) {
-    CustomLineChart chart(lineSpec({1, 2, 3}, 1, UnitEnum::amps, UnitScaleEnum::milli));
+    CustomLineChart chart(lineInput({1, 2, 3}, 1, UnitEnum::amps, UnitScaleEnum::milli));
     ASSERT_EQ(chart.chart()->series().size(), 1);
     EXPECT_EQ(chart.series()->pen().color(), QColor(AppColors::darkRed));
     EXPECT_EQ(chart.series()->pen().widthF(), 2);
@@ -187,7 +187,7 @@ TEST_F(ChartsTest, HundredThousandSamplesDrawAFewThousandPointsKeepingEveryPeakA
     }
     values[31'337] = 2000;  // one spike
     values[77'001] = -50;   // one dip
-    CustomLineChart chart(lineSpec(values, 1, UnitEnum::volt, UnitScaleEnum::one));
+    CustomLineChart chart(lineInput(values, 1, UnitEnum::volt, UnitScaleEnum::one));
 
     EXPECT_EQ(chart.chartData().size(), 100'000u);
     const QList<QPointF> drawn = chart.series()->points();
@@ -214,8 +214,8 @@ TEST_F(ChartsTest, HundredThousandSamplesDrawAFewThousandPointsKeepingEveryPeakA
 }
 
 TEST_F(ChartsTest, ScreenAndPictureVariantsDifferInFrameTextSizeAndAnimation) {
-    CustomLineChart screen(lineSpec({1, 2}, 5, UnitEnum::volt, UnitScaleEnum::kilo));
-    CustomLineChart picture(lineSpec({1, 2}, 5, UnitEnum::volt, UnitScaleEnum::kilo),
+    CustomLineChart screen(lineInput({1, 2}, 5, UnitEnum::volt, UnitScaleEnum::kilo));
+    CustomLineChart picture(lineInput({1, 2}, 5, UnitEnum::volt, UnitScaleEnum::kilo),
                             [](const QByteArray&) {});
 
     EXPECT_FALSE(screen.isForPdfImage());
@@ -239,7 +239,7 @@ TEST_F(ChartsTest, ScreenAndPictureVariantsDifferInFrameTextSizeAndAnimation) {
 // Column chart.
 
 TEST_F(ChartsTest, ColumnsKeepTheirOrderAndReadTheirValueInsideWithRoundedTops) {
-    CustomColumnChart chart(columnSpec({1234.5, 980}, {"Ensaio B", "Ensaio A"}));
+    CustomColumnChart chart(columnInput({1234.5, 980}, {"Ensaio B", "Ensaio A"}));
 
     EXPECT_EQ(chart.axisX()->categories(), (QStringList{"Ensaio B", "Ensaio A"}));
     EXPECT_EQ(chart.valueLabels(), (QStringList{"1.234,50" + N + kOhm, "980,00" + N + kOhm}));
@@ -275,9 +275,9 @@ TEST_F(ChartsTest, MergedChartOfMegohmmeterTestsReadsKiloOhmsAndKeepsTestsOfOneN
         megohmmeterTest("ENSAIO 1", {{980'000, 1e-3f, 1000}}),
         megohmmeterTest("SEM AMOSTRAS", {}),
     };
-    const ColumnChartSpec spec = mergedResistanceChartSpec(tests);
-    EXPECT_EQ(spec.values, (std::vector<double>{1234.5, 980}));
-    CustomColumnChart chart(spec);
+    const ColumnChartInput input = mergedResistanceChartInput(tests);
+    EXPECT_EQ(input.values, (std::vector<double>{1234.5, 980}));
+    CustomColumnChart chart(input);
 
     EXPECT_EQ(chart.axisX()->count(), 2);
     EXPECT_EQ(chart.valueLabels(),
@@ -293,9 +293,9 @@ TEST_F(ChartsTest, MergedChartOfMegohmmeterTestsReadsKiloOhmsAndKeepsTestsOfOneN
 // Pictures.
 
 TEST_F(ChartsTest, RenderedPictureIsAPngOfTheAskedSizeAndNothingForAChartWithoutValues) {
-    const LineChartSpec line = lineSpec({0.5, 1.0, 2.5, 2.5, 2.4}, 5, UnitEnum::volt,
+    const LineChartInput line = lineInput({0.5, 1.0, 2.5, 2.5, 2.4}, 5, UnitEnum::volt,
                                         UnitScaleEnum::kilo);
-    const ColumnChartSpec column = columnSpec({1234.5, 980}, {"Ensaio B", "Ensaio A"},
+    const ColumnChartInput column = columnInput({1234.5, 980}, {"Ensaio B", "Ensaio A"},
                                               UnitScaleEnum::kilo);
     const QByteArray linePng = renderChartPng(line);
     const QByteArray columnPng = renderChartPng(column, {800, 500});
@@ -318,8 +318,8 @@ TEST_F(ChartsTest, RenderedPictureIsAPngOfTheAskedSizeAndNothingForAChartWithout
     }
     EXPECT_GT(right - left, image.width() * 3 / 4);
 
-    EXPECT_TRUE(renderChartPng(lineSpec({}, 5, UnitEnum::volt, UnitScaleEnum::kilo)).isEmpty());
-    EXPECT_TRUE(renderChartPng(columnSpec({}, {})).isEmpty());
+    EXPECT_TRUE(renderChartPng(lineInput({}, 5, UnitEnum::volt, UnitScaleEnum::kilo)).isEmpty());
+    EXPECT_TRUE(renderChartPng(columnInput({}, {})).isEmpty());
 }
 
 enum class Removal { none, hidden, deleted };
@@ -337,7 +337,7 @@ class PictureDeliveryTest : public ChartsTest,
 TEST_P(PictureDeliveryTest, DeliversOnceAfterTheDelayOnlyWhileShown) {
     const DeliveryCase& c = GetParam();
     std::vector<QByteArray> pictures;
-    auto* chart = new CustomLineChart(lineSpec(c.values, 5, UnitEnum::volt, UnitScaleEnum::kilo),
+    auto* chart = new CustomLineChart(lineInput(c.values, 5, UnitEnum::volt, UnitScaleEnum::kilo),
                                       [&pictures](QByteArray png) { pictures.push_back(png); });
     QPointer<CustomLineChart> alive(chart);
     chart->resize(640, 400);
@@ -377,9 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ChartsTest, HiddenHostLaysChartsOutOffScreenAndDropsThemOnceTheirPicturesAreOut) {
     QByteArray voltage, merged;
-    auto* line = new CustomLineChart(lineSpec({0.2, 1.0, 2.5}, 5, UnitEnum::volt, UnitScaleEnum::kilo),
+    auto* line = new CustomLineChart(lineInput({0.2, 1.0, 2.5}, 5, UnitEnum::volt, UnitScaleEnum::kilo),
                                      [&voltage](QByteArray png) { voltage = png; });
-    auto* column = new CustomColumnChart(columnSpec({1234.5, 980}, {"A", "B"}, UnitScaleEnum::kilo),
+    auto* column = new CustomColumnChart(columnInput({1234.5, 980}, {"A", "B"}, UnitScaleEnum::kilo),
                                          [&merged](QByteArray png) { merged = png; });
     QPointer<QWidget> lineAlive(line);
     QWidget page;
@@ -407,8 +407,8 @@ TEST_F(ChartsTest, HiddenHostLaysChartsOutOffScreenAndDropsThemOnceTheirPictures
 
 TEST_F(ChartsTest, LineSeriesOfATestFollowItsKind) {
     TestPtr test = megohmmeterTest("M", {{1000, 0.001f, 500}, {2000, 0.002f, 1000}});
-    const auto voltage = lineChartSpecFor(*test, TestChartSeriesEnum::voltage);
-    const auto current = lineChartSpecFor(*test, TestChartSeriesEnum::current);
+    const auto voltage = lineChartInputFor(*test, TestChartSeriesEnum::voltage);
+    const auto current = lineChartInputFor(*test, TestChartSeriesEnum::current);
     ASSERT_TRUE(voltage && current);
     EXPECT_EQ(voltage->values, (std::vector<double>{0.5, 1.0}));
     EXPECT_EQ(voltage->step, 5);
@@ -419,12 +419,12 @@ TEST_F(ChartsTest, LineSeriesOfATestFollowItsKind) {
 
     const auto microBytes = TestLogBuilder::microohmmeter().microohmmeterEntry(0, 0.5f, 1.0f).build();
     TestPtr micro = TestFileAdapter::loadFromBytes(microBytes);
-    EXPECT_FALSE(lineChartSpecFor(*micro, TestChartSeriesEnum::voltage));
-    ASSERT_TRUE(lineChartSpecFor(*micro, TestChartSeriesEnum::resistance));
-    EXPECT_EQ(lineChartSpecFor(*micro, TestChartSeriesEnum::current)->step, 5);
+    EXPECT_FALSE(lineChartInputFor(*micro, TestChartSeriesEnum::voltage));
+    ASSERT_TRUE(lineChartInputFor(*micro, TestChartSeriesEnum::resistance));
+    EXPECT_EQ(lineChartInputFor(*micro, TestChartSeriesEnum::current)->step, 5);
     const auto ttrBytes = TestLogBuilder::ttr().build();
     TestPtr ttr = TestFileAdapter::loadFromBytes(ttrBytes);
-    EXPECT_FALSE(lineChartSpecFor(*ttr, TestChartSeriesEnum::resistance));
+    EXPECT_FALSE(lineChartInputFor(*ttr, TestChartSeriesEnum::resistance));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -271,7 +271,7 @@ TEST_F(ResultScreens, MegohmmeterShowsLoadingThenPagesFollowTheRun) {
         EXPECT_EQ(tableRow(view->resultsTable(), page.samples - 1)[2], page.finalResistance);
         auto* chart = qobject_cast<CustomLineChart*>(view->chartArea()->chart());
         ASSERT_NE(chart, nullptr);
-        EXPECT_EQ(chart->spec().values.size(), std::size_t(page.samples));
+        EXPECT_EQ(chart->input().values.size(), std::size_t(page.samples));
         saveScreenshot(*window, QString("result_megohmmeter_page_%1").arg(page.page));
     }
 
@@ -291,9 +291,9 @@ TEST_F(ResultScreens, MegohmmeterShowsLoadingThenPagesFollowTheRun) {
     EXPECT_EQ(tabTexts(view->chartArea()), (std::vector<std::string>{"Resistência (R)"}));
     auto* columns = qobject_cast<CustomColumnChart*>(view->chartArea()->chart());
     ASSERT_NE(columns, nullptr);
-    EXPECT_EQ(columns->spec().values.size(), 3u);
-    EXPECT_EQ(columns->spec().labels, (QStringList{"ENSAIO 1", "ENSAIO 2", "ENSAIO 3"}));
-    EXPECT_EQ(columns->spec().yTitle, "Resistência Ω");
+    EXPECT_EQ(columns->input().values.size(), 3u);
+    EXPECT_EQ(columns->input().labels, (QStringList{"ENSAIO 1", "ENSAIO 2", "ENSAIO 3"}));
+    EXPECT_EQ(columns->input().yTitle, "Resistência Ω");
     saveScreenshot(*window, "result_megohmmeter_merged");
 
     // Back on a run's page, the run is shown again.
@@ -355,9 +355,9 @@ TEST_F(ResultScreens, ChartTabsSwitchShortenAndOpenFullScreen) {
         EXPECT_TRUE(area->tabButtons()[std::size_t(tab.tab)]->isSelected());
         auto* chart = qobject_cast<CustomLineChart*>(area->chart());
         ASSERT_NE(chart, nullptr);
-        EXPECT_EQ(chart->spec().yTitle, tab.yTitle);
-        EXPECT_EQ(chart->spec().step, tab.step);
-        EXPECT_EQ(chart->spec().scale, tab.scale);
+        EXPECT_EQ(chart->input().yTitle, tab.yTitle);
+        EXPECT_EQ(chart->input().step, tab.step);
+        EXPECT_EQ(chart->input().scale, tab.scale);
     }
 
     window->resize(1400, 800);
@@ -379,7 +379,7 @@ TEST_F(ResultScreens, ChartTabsSwitchShortenAndOpenFullScreen) {
     auto* bigChart = qobject_cast<CustomLineChart*>(full->content());
     ASSERT_NE(bigChart, nullptr);
     EXPECT_NE(bigChart, area->chart());
-    EXPECT_EQ(bigChart->spec().yTitle, "Resistência Ω");
+    EXPECT_EQ(bigChart->input().yTitle, "Resistência Ω");
     QTest::qWait(PageHost::kFadeMs + 100);
     saveScreenshot(*window, "result_megohmmeter_full_screen");
     QTest::keyClick(full, Qt::Key_Escape);
@@ -450,8 +450,8 @@ TEST_F(ResultScreens, MicroohmmeterShowsSettingsResultsSamplesAndTwoCharts) {
               (std::vector<std::string>{"Resistência (R)", "Corrente (I)"}));
     auto* chart = qobject_cast<CustomLineChart*>(view->chartArea()->chart());
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(chart->spec().scale, UnitScaleEnum::milli);
-    EXPECT_EQ(chart->spec().step, 5);
+    EXPECT_EQ(chart->input().scale, UnitScaleEnum::milli);
+    EXPECT_EQ(chart->input().step, 5);
     saveScreenshot(*window, "result_microohmmeter");
 }
 

@@ -11,7 +11,7 @@
 #include "domain/format/formatting_locale.h"
 #include "domain/models/test_megohmmeter_model.h"
 #include "ui/charts/chart_picture.h"
-#include "ui/charts/test_chart_specs.h"
+#include "ui/charts/test_chart_inputs.h"
 #include "ui/styles/app_theme.h"
 
 namespace zelmor::cli {
@@ -29,14 +29,14 @@ std::optional<TestChartSeriesEnum> lineSeriesOf(const std::string& name) {
 
 // The picture is drawn by the program's own chart widgets, which need a QApplication. Nothing is
 // shown, so no display is needed: without an explicit choice the offscreen platform draws.
-QByteArray drawPicture(const std::variant<LineChartSpec, ColumnChartSpec>& spec) {
+QByteArray drawPicture(const std::variant<LineChartInput, ColumnChartInput>& input) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "zelmor-cli";
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     AppTheme::apply(app);
-    return std::visit([](const auto& chart) { return renderChartPng(chart); }, spec);
+    return std::visit([](const auto& chart) { return renderChartPng(chart); }, input);
 }
 
 }  // namespace
@@ -91,13 +91,13 @@ int runChart(const std::vector<std::string>& args) {
         }
     }
 
-    std::variant<LineChartSpec, ColumnChartSpec> spec;
+    std::variant<LineChartInput, ColumnChartInput> input;
     FormattingLocale::setCurrent("pt_BR");
     for (std::size_t i = 0; i < tests.size(); ++i) {
         TestModel& test = *tests[i];
         const std::string kind(enumName(test.kind()));
         if (lineSeries) {
-            const std::optional<LineChartSpec> line = lineChartSpecFor(test, *lineSeries);
+            const std::optional<LineChartInput> line = lineChartInputFor(test, *lineSeries);
             if (!line) {
                 std::cerr << kPrefix << files[i] << ": a " << kind << " log has no " << series
                           << " series\n";
@@ -107,7 +107,7 @@ int runChart(const std::vector<std::string>& args) {
                 std::cerr << kPrefix << files[i] << ": the log has no samples\n";
                 return kExitFailed;
             }
-            spec = *line;
+            input = *line;
         } else if (test.kind() != DeviceTypeEnum::megohmmeter) {
             std::cerr << kPrefix << files[i] << ": a " << kind
                       << " log has no final resistance to compare; merged takes megohmmeter logs\n";
@@ -118,10 +118,10 @@ int runChart(const std::vector<std::string>& args) {
         }
     }
     if (!lineSeries) {
-        spec = mergedResistanceChartSpec(tests);
+        input = mergedResistanceChartInput(tests);
     }
 
-    const QByteArray png = drawPicture(spec);
+    const QByteArray png = drawPicture(input);
     if (png.isEmpty()) {
         std::cerr << kPrefix << "the chart could not be drawn\n";
         return kExitFailed;

@@ -9,12 +9,12 @@ namespace {
 
 // A picture chart shown nowhere on screen: a chart view fits its chart to its size only once
 // shown. It is drawn once, here, and destroyed before its own delayed delivery could start.
-template <typename Chart, typename Spec>
-QByteArray render(const Spec& spec, QSize logicalSize) {
-    if (spec.values.empty() || logicalSize.isEmpty()) {
+template <typename Chart, typename Input>
+QByteArray render(const Input& input, QSize logicalSize) {
+    if (input.values.empty() || logicalSize.isEmpty()) {
         return {};
     }
-    Chart chart(spec, [](const QByteArray&) {});
+    Chart chart(input, [](const QByteArray&) {});
     chart.setAttribute(Qt::WA_DontShowOnScreen);
     chart.resize(logicalSize);
     chart.show();
@@ -23,12 +23,12 @@ QByteArray render(const Spec& spec, QSize logicalSize) {
 
 }  // namespace
 
-QByteArray renderChartPng(const LineChartSpec& spec, QSize logicalSize) {
-    return render<CustomLineChart>(spec, logicalSize);
+QByteArray renderChartPng(const LineChartInput& input, QSize logicalSize) {
+    return render<CustomLineChart>(input, logicalSize);
 }
 
-QByteArray renderChartPng(const ColumnChartSpec& spec, QSize logicalSize) {
-    return render<CustomColumnChart>(spec, logicalSize);
+QByteArray renderChartPng(const ColumnChartInput& input, QSize logicalSize) {
+    return render<CustomColumnChart>(input, logicalSize);
 }
 
 }  // namespace zelmor

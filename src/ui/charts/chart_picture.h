@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QSize>
 
-#include "ui/charts/chart_specs.h"
+#include "ui/charts/chart_inputs.h"
 
 namespace zelmor {
 
@@ -11,7 +11,7 @@ namespace zelmor {
 // drawn at `logicalSize` with a pixel ratio of 1, encoded as PNG. Empty bytes for a chart
 // without values or when drawing fails. Synchronous; GUI thread only (a QApplication must
 // exist).
-QByteArray renderChartPng(const LineChartSpec& spec, QSize logicalSize = {1024, 600});
-QByteArray renderChartPng(const ColumnChartSpec& spec, QSize logicalSize = {1024, 600});
+QByteArray renderChartPng(const LineChartInput& input, QSize logicalSize = {1024, 600});
+QByteArray renderChartPng(const ColumnChartInput& input, QSize logicalSize = {1024, 600});
 
 }  // namespace zelmor

@@ -22,37 +22,37 @@ constexpr int kMaxValueLabels = 7;
 constexpr qreal kColumnWidth = 0.5;
 constexpr qreal kLabelPadding = 6;
 
-std::vector<ChartDataModel> pointsOf(const ColumnChartSpec& spec) {
+std::vector<ChartDataModel> pointsOf(const ColumnChartInput& input) {
     std::vector<ChartDataModel> points;
-    points.reserve(spec.values.size());
-    for (std::size_t i = 0; i < spec.values.size(); ++i) {
-        points.push_back({spec.labels.value(qsizetype(i)).toStdString(), spec.values[i]});
+    points.reserve(input.values.size());
+    for (std::size_t i = 0; i < input.values.size(); ++i) {
+        points.push_back({input.labels.value(qsizetype(i)).toStdString(), input.values[i]});
     }
     return points;
 }
 
 }  // namespace
 
-CustomColumnChart::CustomColumnChart(ColumnChartSpec spec,
+CustomColumnChart::CustomColumnChart(ColumnChartInput input,
                                      std::function<void(QByteArray)> pictureAction,
                                      QWidget* parent)
-    : CustomChartBase(pointsOf(spec), std::move(pictureAction), parent), _spec(std::move(spec)) {
+    : CustomChartBase(pointsOf(input), std::move(pictureAction), parent), _input(std::move(input)) {
     // Qt Charts draws square columns and its own value labels over them; the series only lays
     // the columns out, invisible, and drawForeground() paints them with rounded tops.
     auto* set = new QBarSet(QString());
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
     QStringList labels;
-    for (std::size_t i = 0; i < _spec.values.size(); ++i) {
-        const double value = _spec.values[i];
+    for (std::size_t i = 0; i < _input.values.size(); ++i) {
+        const double value = _input.values[i];
         set->append(std::isfinite(value) ? value : 0);
         if (std::isfinite(value)) {
             low = std::min(low, value);
             high = std::max(high, value);
         }
-        labels.append(_spec.labels.value(qsizetype(i)));
+        labels.append(_input.labels.value(qsizetype(i)));
         _valueLabels.append(std::isfinite(value)
-                                ? ChartAxes::valueLabel(value, _spec.scale, _spec.unit)
+                                ? ChartAxes::valueLabel(value, _input.scale, _input.unit)
                                 : QString());
     }
     set->setColor(Qt::transparent);
@@ -73,15 +73,15 @@ CustomColumnChart::CustomColumnChart(ColumnChartSpec spec,
     _series->attachAxis(_axisX);
     _series->attachAxis(_axisY);
 
-    const UnitScaleEnum scale = _spec.scale;
-    const UnitEnum unit = _spec.unit;
+    const UnitScaleEnum scale = _input.scale;
+    const UnitEnum unit = _input.unit;
     ChartAxes::applyTicks(_axisY, ChartAxes::valueTicks(low, high, kMaxValueLabels, true),
                           [scale, unit](double value) {
                               return ChartAxes::valueLabel(value, scale, unit);
                           });
-    styleAxis(_axisX, _spec.xTitle);
+    styleAxis(_axisX, _input.xTitle);
     _axisX->setGridLineVisible(false);
-    styleAxis(_axisY, _spec.yTitle);
+    styleAxis(_axisY, _input.yTitle);
     applyLook();
 }
 
@@ -90,12 +90,12 @@ QRectF CustomColumnChart::columnRect(int i) const {
 }
 
 QRectF CustomColumnChart::_columnSceneRect(int i) const {
-    if (i < 0 || std::size_t(i) >= _spec.values.size() || !std::isfinite(_spec.values[std::size_t(i)])) {
+    if (i < 0 || std::size_t(i) >= _input.values.size() || !std::isfinite(_input.values[std::size_t(i)])) {
         return {};
     }
     QChart* c = chart();
     const double base = std::clamp(0.0, _axisY->min(), _axisY->max());
-    const double value = std::clamp(_spec.values[std::size_t(i)], _axisY->min(), _axisY->max());
+    const double value = std::clamp(_input.values[std::size_t(i)], _axisY->min(), _axisY->max());
     const QPointF top = c->mapToPosition(QPointF(i, value), _series);
     const QPointF bottom = c->mapToPosition(QPointF(i, base), _series);
     const qreal category =
@@ -113,7 +113,7 @@ void CustomColumnChart::drawForeground(QPainter* painter, const QRectF& rect) {
     const QFont font = AppTextStyles::custom(labelPixelSize()).font();
     const QFontMetricsF metrics(font);
     painter->setFont(font);
-    for (int i = 0; i < int(_spec.values.size()); ++i) {
+    for (int i = 0; i < int(_input.values.size()); ++i) {
         const QRectF column = _columnSceneRect(i);
         if (column.isEmpty()) {
             continue;

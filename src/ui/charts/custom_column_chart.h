@@ -4,7 +4,7 @@
 #include <QBarSeries>
 #include <QCategoryAxis>
 
-#include "ui/charts/chart_specs.h"
+#include "ui/charts/chart_inputs.h"
 #include "ui/charts/custom_chart_base.h"
 
 namespace zelmor {
@@ -15,11 +15,11 @@ class CustomColumnChart : public CustomChartBase {
     Q_OBJECT
 
 public:
-    explicit CustomColumnChart(ColumnChartSpec spec,
+    explicit CustomColumnChart(ColumnChartInput input,
                                std::function<void(QByteArray)> pictureAction = {},
                                QWidget* parent = nullptr);
 
-    const ColumnChartSpec& spec() const { return _spec; }
+    const ColumnChartInput& input() const { return _input; }
     QBarSeries* series() const { return _series; }
     QBarCategoryAxis* axisX() const { return _axisX; }
     QCategoryAxis* axisY() const { return _axisY; }
@@ -34,7 +34,7 @@ protected:
 private:
     QRectF _columnSceneRect(int i) const;
 
-    ColumnChartSpec _spec;
+    ColumnChartInput _input;
     QStringList _valueLabels;
     QBarSeries* _series = nullptr;
     QBarCategoryAxis* _axisX = nullptr;

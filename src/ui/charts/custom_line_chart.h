@@ -3,7 +3,7 @@
 #include <QCategoryAxis>
 #include <QLineSeries>
 
-#include "ui/charts/chart_specs.h"
+#include "ui/charts/chart_inputs.h"
 #include "ui/charts/custom_chart_base.h"
 
 namespace zelmor {
@@ -20,16 +20,16 @@ public:
     // At most this many points are drawn.
     static constexpr int kMaxDrawnPoints = 4096;
 
-    explicit CustomLineChart(LineChartSpec spec, std::function<void(QByteArray)> pictureAction = {},
+    explicit CustomLineChart(LineChartInput input, std::function<void(QByteArray)> pictureAction = {},
                              QWidget* parent = nullptr);
 
-    const LineChartSpec& spec() const { return _spec; }
+    const LineChartInput& input() const { return _input; }
     QLineSeries* series() const { return _series; }
     QCategoryAxis* axisX() const { return _axisX; }
     QCategoryAxis* axisY() const { return _axisY; }
 
 private:
-    LineChartSpec _spec;
+    LineChartInput _input;
     QLineSeries* _series = nullptr;
     QCategoryAxis* _axisX = nullptr;
     QCategoryAxis* _axisY = nullptr;

@@ -19,9 +19,9 @@ constexpr int kFullScreenIconSize = 32;
 }  // namespace
 
 ResultChartArea::Tab ResultChartArea::lineChartTab(const char* label, const char* shortLabel,
-                                                  LineChartSpec spec) {
+                                                  LineChartInput input) {
     return {QString::fromUtf8(label), QString::fromUtf8(shortLabel),
-            [spec = std::move(spec)] { return new CustomLineChart(spec); }};
+            [input = std::move(input)] { return new CustomLineChart(input); }};
 }
 
 ResultChartArea::ResultChartArea(std::vector<Tab> tabs, QWidget* parent)

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "ui/charts/chart_specs.h"
+#include "ui/charts/chart_inputs.h"
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -34,7 +34,7 @@ public:
         std::function<QWidget*()> makeChart;
     };
 
-    static Tab lineChartTab(const char* label, const char* shortLabel, LineChartSpec spec);
+    static Tab lineChartTab(const char* label, const char* shortLabel, LineChartInput input);
 
     explicit ResultChartArea(std::vector<Tab> tabs, QWidget* parent = nullptr);
 

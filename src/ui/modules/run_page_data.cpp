@@ -16,7 +16,7 @@ RunPageData buildRunPageData(TestModel& test, const std::vector<TestChartSeriesE
     page.tableRows = ResultCards::toQt(page.view.tableRows);
     page.view.tableRows.clear();
     for (TestChartSeriesEnum one : series) {
-        if (auto spec = lineChartSpecFor(test, one)) page.charts.push_back(std::move(*spec));
+        if (auto input = lineChartInputFor(test, one)) page.charts.push_back(std::move(*input));
     }
     return page;
 }

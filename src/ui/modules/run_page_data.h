@@ -6,8 +6,8 @@
 
 #include "core/extensions/test_result_view_data.h"
 #include "domain/models/test_model.h"
-#include "ui/charts/chart_specs.h"
-#include "ui/charts/test_chart_specs.h"
+#include "ui/charts/chart_inputs.h"
+#include "ui/charts/test_chart_inputs.h"
 
 namespace zelmor {
 
@@ -19,10 +19,10 @@ struct RunPageData {
     // The sample table, ready for its card (view.tableRows is left empty).
     std::vector<QStringList> tableRows;
     // One chart per series asked for, in that order.
-    std::vector<LineChartSpec> charts;
+    std::vector<LineChartInput> charts;
 
     // The chart at `at`; an empty one before the page is built.
-    LineChartSpec chart(std::size_t at) const { return at < charts.size() ? charts[at] : LineChartSpec{}; }
+    LineChartInput chart(std::size_t at) const { return at < charts.size() ? charts[at] : LineChartInput{}; }
 };
 
 // A copy of the test for another thread: it shares the samples, which nothing changes once they

@@ -37,7 +37,7 @@ void DeviceMegohmmeterTestResultView::prepare() {
     prepareInBackground([this, current, runs]() -> std::function<void()> {
         return [this, page = buildRunPageData(*current, kSeries),
                 merged = TestListExtension::getMegohmmeterMergedTableData(runs),
-                mergedChart = mergedResistanceChartSpec(runs)]() mutable {
+                mergedChart = mergedResistanceChartInput(runs)]() mutable {
             _page = std::move(page);
             _merged = std::move(merged);
             _mergedChart = std::move(mergedChart);
@@ -86,7 +86,7 @@ QWidget* DeviceMegohmmeterTestResultView::_mergedPage() {
         ResultCards::toQt(_merged), {3, 2, 1, 1, 1, 1, 1, 1});
     const QString label = QStringLiteral("Resistência (R)");
     _charts = new ResultChartArea(
-        {{label, label, [spec = _mergedChart] { return new CustomColumnChart(spec); }}});
+        {{label, label, [input = _mergedChart] { return new CustomColumnChart(input); }}});
     return ResultCards::row({{_mergedTable, 3}, {_charts, 2}});
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/extensions/test_list_extension.h"
-#include "ui/charts/chart_specs.h"
+#include "ui/charts/chart_inputs.h"
 #include "ui/modules/result_frame.h"
 #include "ui/modules/run_page_data.h"
 
@@ -47,7 +47,7 @@ private:
 
     bool _isResultTests = false;
     std::vector<TestListExtension::Row> _merged;
-    ColumnChartSpec _mergedChart;
+    ColumnChartInput _mergedChart;
     RunPageData _page;
     CustomValuesInfoCard* _infoCard = nullptr;
     CustomValuesInfoCard* _finalResults = nullptr;

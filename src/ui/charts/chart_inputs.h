@@ -13,7 +13,7 @@ namespace zelmor {
 // What a line chart plots: one value per sample, already in `scale`, taken every `step` seconds.
 // The sample at position i is drawn at x = i × step; the times stored with the samples are not
 // used.
-struct LineChartSpec {
+struct LineChartInput {
     std::vector<double> values;
     int step = 1;
     QString xTitle = QStringLiteral("Duração (minutos/segundos)");
@@ -24,7 +24,7 @@ struct LineChartSpec {
 
 // What a column chart compares: one value per column (already in `scale`) with its label, in
 // order. The value axis and the columns' own labels read the value in `scale` and `unit`.
-struct ColumnChartSpec {
+struct ColumnChartInput {
     std::vector<double> values;
     QStringList labels;
     QString xTitle;

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "domain/models/test_model.h"
-#include "ui/charts/chart_specs.h"
+#include "ui/charts/chart_inputs.h"
 
 namespace zelmor {
 
@@ -13,13 +13,13 @@ enum class TestChartSeriesEnum { voltage, resistance, current };
 // The line chart of `series` of a megohmmeter or microohmmeter test: its values, step, titles,
 // unit and scale, as every place that draws it must show it. Rescales the test first. Absent
 // when the test's kind has no such series (a microohmmeter has no voltage; the other kinds have
-// no series at all). A test without samples gives a spec without values.
-std::optional<LineChartSpec> lineChartSpecFor(TestModel& test, TestChartSeriesEnum series);
+// no series at all). A test without samples gives an input without values.
+std::optional<LineChartInput> lineChartInputFor(TestModel& test, TestChartSeriesEnum series);
 
 // The merged chart of several megohmmeter tests: each test's final resistance, labelled with
-// its name, in list order. The values are kilo-ohms and the spec says so (scale kilo), so the
+// its name, in list order. The values are kilo-ohms and carry the kilo scale, so the
 // value axis reads kΩ. Tests of other kinds and tests without samples get no column. Rescales
 // the tests first.
-ColumnChartSpec mergedResistanceChartSpec(const TestList& tests);
+ColumnChartInput mergedResistanceChartInput(const TestList& tests);
 
 }  // namespace zelmor
