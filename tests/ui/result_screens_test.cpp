@@ -1,10 +1,11 @@
 // The five result screens in the real window: logs made by the log builder sit in the local tests
-// folder, the test file service reads them, DeviceCubit opens them and the window shows the
-// screen of their kind on Qt's offscreen platform.
+// folder, the test file service reads them, the downloaded-tests screen lists them, a click there
+// opens them and the window shows the screen of their kind on Qt's offscreen platform.
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +34,11 @@
 #include "ui/charts/custom_line_chart.h"
 #include "ui/charts/custom_table_cards.h"
 #include "ui/charts/custom_values_info_card.h"
+#include "ui/devices/custom_test_table_card.h"
+#include "ui/devices/custom_tests_view.h"
 #include "ui/devices/device_module.h"
+#include "ui/devices/device_tests_saved_page.h"
+#include "ui/kit/custom_checkbox.h"
 #include "ui/kit/custom_button.h"
 #include "ui/kit/custom_full_screen_view.h"
 #include "ui/kit/custom_hover_icon_button.h"
@@ -44,6 +49,7 @@
 #include "ui/modules/microohmmeter/device_microohmmeter_test_result_page.h"
 #include "ui/modules/milliohmmeter/device_milliohmmeter_test_result_page.h"
 #include "ui/modules/result_chart_area.h"
+#include "ui/modules/result_frame.h"
 #include "ui/modules/result_screens.h"
 #include "ui/modules/ttr/device_ttr_test_result_page.h"
 #include "ui/shell/main_window.h"
@@ -158,8 +164,10 @@ protected:
         module.reset();
     }
 
-    // Writes the logs into the local tests folder, has the service read them and opens them all
-    // through DeviceCubit as the downloaded-tests screen does. Returns the tests in log order.
+    // Writes the logs into the local tests folder and has the service read them; then, as the user
+    // does, lists them on the downloaded-tests screen and opens them from there: one test with its
+    // row's "Visualizar ensaio", several by ticking every row and pressing "Abrir ensaios".
+    // Returns the tests in log order.
     TestList openTests(DeviceTypeEnum kind, const std::vector<TestLogBuilder>& logs) {
         const fs::path folder = files->testsPath() / kSerial;
         for (std::size_t at = 0; at < logs.size(); ++at)
@@ -174,9 +182,50 @@ protected:
         device->type = kind;
         device->modelVersion = defaultModelOfType(kind);
         device->serialNumber = kSerial;
+        *device->tests = opened;
         DeviceCubit& cubit = module->deviceCubit();
         cubit.connect(device);
-        cubit.handleOpenTests(opened);
+
+        NavigationController::to(DeviceTestsSavedView::kRoute);
+        CustomTestsView* panel = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto* list = screen<DeviceTestsSavedView>();
+                panel = list != nullptr ? list->panel() : nullptr;
+                return panel != nullptr && panel->rows().size() == opened.size();
+            },
+            kLoadWaitMs));
+        if (panel == nullptr || panel->rows().size() != opened.size()) return opened;
+
+        // The data is read in the background once the screen opens: what the screen shows at
+        // that moment is taken in the navigation itself, before any event could end the load.
+        const std::string resultRoute = DeviceCubit::resultRoute(kind);
+        shownLoading.reset();
+        const QMetaObject::Connection watch = QObject::connect(
+            &NavigationController::instance(), &NavigationController::stackChanged, [&] {
+                if (shownLoading || NavigationController::currentPath() != resultRoute) return;
+                auto* frame = screen<TestResultFrame>();
+                ASSERT_NE(frame, nullptr);
+                shownLoading = ShownLoading{frame->isLoading(), {}};
+                if (auto* text = frame->loadingBar()->findChild<QLabel*>("resultLoadingText"))
+                    shownLoading->text = text->text().toStdString();
+                // The page itself is still fading in: the picture is of the screen inside it.
+                frame->resize(window->pageHost()->size());
+                const QString kindName =
+                    QString::fromStdString(resultRoute).section('/', 3, 3).replace('-', '_');
+                saveScreenshot(*frame, QString("result_%1_loading").arg(kindName));
+            });
+        if (opened.size() == 1) {
+            QTest::mouseClick(panel->rows()[0]->viewButton(), Qt::LeftButton);
+        } else {
+            for (CustomTestTableCard* row : panel->rows()) {
+                QTest::mouseClick(row->checkbox(), Qt::LeftButton, {},
+                                  QPoint(12, row->checkbox()->height() / 2));
+            }
+            QTest::mouseClick(panel->openSelectedButton(), Qt::LeftButton);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownLoading.has_value(); }, kLoadWaitMs));
+        QObject::disconnect(watch);
         return opened;
     }
 
@@ -211,6 +260,13 @@ protected:
         QTest::qWait(CustomChartBase::kAnimationMs + 100);
     }
 
+    // What the result screen showed the moment it opened.
+    struct ShownLoading {
+        bool loading = false;
+        std::string text;
+    };
+    std::optional<ShownLoading> shownLoading;
+
     QTemporaryDir temp;
     fs::path root;
     std::unique_ptr<LocalStorageService> storage;
@@ -233,15 +289,13 @@ TEST_F(ResultScreens, MegohmmeterShowsLoadingThenPagesFollowTheRun) {
 
     // The data is read in the background; meanwhile the body is the loading bar, and the
     // buttons already work.
+    ASSERT_TRUE(shownLoading.has_value());
+    EXPECT_TRUE(shownLoading->loading);
+    EXPECT_EQ(shownLoading->text, "Carregando");
     auto* view = screen<DeviceMegohmmeterTestResultView>();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->isLoading());
-    auto* loadingText = view->loadingBar()->findChild<QLabel*>("resultLoadingText");
-    ASSERT_NE(loadingText, nullptr);
-    EXPECT_EQ(loadingText->text(), "Carregando");
     EXPECT_TRUE(view->exportButton()->isEnabled());
     EXPECT_TRUE(view->reportButton()->isEnabled());
-    saveScreenshot(*window, "result_megohmmeter_loading");
 
     view = loadedScreen<DeviceMegohmmeterTestResultView>();
     ASSERT_NE(view, nullptr);
@@ -549,10 +603,9 @@ TEST_F(ResultScreens, GroundMeterWaitsForItsResultsThenListsEveryOpenTest) {
     };
     openTests(DeviceTypeEnum::groundMeter, {groundTest(1, 2500.0f), groundTest(2, 1800.0f)});
     // The results are in the logs' data part: until it is read there is nothing true to list.
-    auto* view = screen<DeviceGroundMeterTestResultView>();
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->isLoading());
-    view = loadedScreen<DeviceGroundMeterTestResultView>();
+    ASSERT_TRUE(shownLoading.has_value());
+    EXPECT_TRUE(shownLoading->loading);
+    auto* view = loadedScreen<DeviceGroundMeterTestResultView>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->pageIndicator(), nullptr);
     EXPECT_EQ(labelsOf(view->infoCard()),
