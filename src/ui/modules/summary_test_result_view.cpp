@@ -1,23 +1,22 @@
-#include "ui/modules/ttr/device_ttr_test_result_page.h"
+#include "ui/modules/summary_test_result_view.h"
 
 #include "ui/charts/custom_values_info_card.h"
 #include "ui/modules/result_cards.h"
 
 namespace zelmor {
 
-DeviceTtrTestResultView::DeviceTtrTestResultView(DeviceCubit& cubit, TestFileService& tests,
-                                                 QWidget* parent)
-    : TestResultFrame(cubit, tests, {kRoute, kReportRoute}, parent) {
-    setObjectName("deviceTtrTestResultView");
+SummaryTestResultView::SummaryTestResultView(DeviceCubit& cubit, TestFileService& tests,
+                                             Kind kind, QWidget* parent)
+    : TestResultFrame(cubit, tests, std::move(kind), parent) {
     startFollowing();
 }
 
-void DeviceTtrTestResultView::prepare() {
+void SummaryTestResultView::prepare() {
     const TestPtr test = currentTest();
     _results = test ? buildTestResultViewData(*test) : TestResultViewData{};
 }
 
-QWidget* DeviceTtrTestResultView::buildBody() {
+QWidget* SummaryTestResultView::buildBody() {
     _infoCard = ResultCards::information(_results.info);
     _resultsCard = ResultCards::resultsTable(_results.results);
     return ResultCards::row({{ResultCards::cardColumn({_infoCard}), 0},
