@@ -113,11 +113,10 @@ void saveScreenshot(QWidget& widget, const QString& name) {
     EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
 }
 
-template <typename Page>
-Page* pageOf(QWidget* routePage) {
-    if (routePage == nullptr) return nullptr;
-    if (auto* page = qobject_cast<Page*>(routePage)) return page;
-    return routePage->findChild<Page*>();
+// The screen `View` on a route's page, which may sit inside the sidebar frame.
+template <typename View>
+View* screenOn(QWidget* routePage) {
+    return routePage != nullptr ? routePage->findChild<View*>() : nullptr;
 }
 
 class DeviceScreensFlow : public ::testing::Test {
@@ -177,22 +176,10 @@ protected:
     }
 
     QWidget* currentPage() const { return window->pageHost()->currentPage(); }
-    DeviceHomeView* home() const {
-        auto* page = pageOf<DeviceHomePage>(currentPage());
-        return page != nullptr ? page->view() : nullptr;
-    }
-    DeviceInfoView* info() const {
-        auto* page = pageOf<DeviceInfoPage>(currentPage());
-        return page != nullptr ? page->view() : nullptr;
-    }
-    DeviceTestsListedView* listed() const {
-        auto* page = pageOf<DeviceTestsListedPage>(currentPage());
-        return page != nullptr ? page->view() : nullptr;
-    }
-    DeviceTestsSavedView* saved() const {
-        auto* page = pageOf<DeviceTestsSavedPage>(currentPage());
-        return page != nullptr ? page->view() : nullptr;
-    }
+    DeviceHomeView* home() const { return screenOn<DeviceHomeView>(currentPage()); }
+    DeviceInfoView* info() const { return screenOn<DeviceInfoView>(currentPage()); }
+    DeviceTestsListedView* listed() const { return screenOn<DeviceTestsListedView>(currentPage()); }
+    DeviceTestsSavedView* saved() const { return screenOn<DeviceTestsSavedView>(currentPage()); }
 
     // The connected card of the simulated instrument once its first status has been shown.
     CustomDeviceConnectedCard* waitForConnectedCard(int testCount) {

@@ -101,12 +101,4 @@ void DeviceHomeView::_showHistory(const DeviceList& devices) {
     _historyEmpty->setVisible(devices.empty());
 }
 
-DeviceHomePage::DeviceHomePage(DeviceCubit& cubit, QWidget* parent) : QWidget(parent) {
-    setObjectName("deviceHomePage");
-    _view = new DeviceHomeView(cubit, this);
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(_view);
-}
-
 }  // namespace zelmor

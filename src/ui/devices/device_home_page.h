@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "ui/devices/device_screen_view.h"
+#include "ui/shell/view_page.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -45,15 +46,6 @@ private:
 };
 
 // The page of "/app/home": the home screen over the program's DeviceCubit.
-class DeviceHomePage : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit DeviceHomePage(DeviceCubit& cubit, QWidget* parent = nullptr);
-    DeviceHomeView* view() const { return _view; }
-
-private:
-    DeviceHomeView* _view = nullptr;
-};
+using DeviceHomePage = ViewPage<DeviceHomeView>;
 
 }  // namespace zelmor

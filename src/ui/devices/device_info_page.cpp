@@ -113,12 +113,4 @@ void DeviceInfoView::_showSettings(const DevicePtr& device) {
     _settings->show();
 }
 
-DeviceInfoPage::DeviceInfoPage(DeviceCubit& cubit, QWidget* parent) : QWidget(parent) {
-    setObjectName("deviceInfoPage");
-    _view = new DeviceInfoView(cubit, this);
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(_view);
-}
-
 }  // namespace zelmor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/devices/device_screen_view.h"
+#include "ui/shell/view_page.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -46,15 +47,6 @@ private:
     bool _settingsConnected = false;
 };
 
-class DeviceInfoPage : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit DeviceInfoPage(DeviceCubit& cubit, QWidget* parent = nullptr);
-    DeviceInfoView* view() const { return _view; }
-
-private:
-    DeviceInfoView* _view = nullptr;
-};
+using DeviceInfoPage = ViewPage<DeviceInfoView>;
 
 }  // namespace zelmor

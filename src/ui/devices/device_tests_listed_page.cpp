@@ -56,14 +56,4 @@ CustomTestsView::Actions DeviceTestsListedView::actionsFor(const DevicePtr& devi
     return actions;
 }
 
-DeviceTestsListedPage::DeviceTestsListedPage(DeviceCubit& cubit, TestFileService& tests,
-                                             QWidget* parent)
-    : QWidget(parent) {
-    setObjectName("deviceTestsListedPage");
-    _view = new DeviceTestsListedView(cubit, tests, this);
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(_view);
-}
-
 }  // namespace zelmor

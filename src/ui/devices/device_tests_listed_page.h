@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/devices/device_tests_view.h"
+#include "ui/shell/view_page.h"
 
 namespace zelmor {
 
@@ -22,15 +23,6 @@ protected:
     CustomTestsView::Actions actionsFor(const DevicePtr& device) override;
 };
 
-class DeviceTestsListedPage : public QWidget {
-    Q_OBJECT
-
-public:
-    DeviceTestsListedPage(DeviceCubit& cubit, TestFileService& tests, QWidget* parent = nullptr);
-    DeviceTestsListedView* view() const { return _view; }
-
-private:
-    DeviceTestsListedView* _view = nullptr;
-};
+using DeviceTestsListedPage = ViewPage<DeviceTestsListedView>;
 
 }  // namespace zelmor

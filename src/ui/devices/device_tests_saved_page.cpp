@@ -37,14 +37,4 @@ CustomTestsView::Actions DeviceTestsSavedView::actionsFor(const DevicePtr&) {
     return actions;
 }
 
-DeviceTestsSavedPage::DeviceTestsSavedPage(DeviceCubit& cubit, TestFileService& tests,
-                                           QWidget* parent)
-    : QWidget(parent) {
-    setObjectName("deviceTestsSavedPage");
-    _view = new DeviceTestsSavedView(cubit, tests, this);
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(_view);
-}
-
 }  // namespace zelmor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/devices/device_tests_view.h"
+#include "ui/shell/view_page.h"
 
 namespace zelmor {
 
@@ -21,15 +22,6 @@ protected:
     CustomTestsView::Actions actionsFor(const DevicePtr& device) override;
 };
 
-class DeviceTestsSavedPage : public QWidget {
-    Q_OBJECT
-
-public:
-    DeviceTestsSavedPage(DeviceCubit& cubit, TestFileService& tests, QWidget* parent = nullptr);
-    DeviceTestsSavedView* view() const { return _view; }
-
-private:
-    DeviceTestsSavedView* _view = nullptr;
-};
+using DeviceTestsSavedPage = ViewPage<DeviceTestsSavedView>;
 
 }  // namespace zelmor

@@ -114,21 +114,4 @@ public:
     explicit ResultLoadingBar(QWidget* parent = nullptr);
 };
 
-// The page of a result route: hands the device area's state holder and the test file service to
-// the kind's view.
-template <typename View>
-class TestResultPage : public QWidget {
-public:
-    TestResultPage(DeviceCubit& cubit, TestFileService& tests, QWidget* parent = nullptr)
-        : QWidget(parent), _view(new View(cubit, tests, this)) {
-        auto* frame = new QVBoxLayout(this);
-        frame->setContentsMargins(0, 0, 0, 0);
-        frame->addWidget(_view);
-    }
-    View* view() const { return _view; }
-
-private:
-    View* _view;
-};
-
 }  // namespace zelmor

@@ -2,6 +2,7 @@
 
 #include "core/extensions/test_list_extension.h"
 #include "ui/modules/result_frame.h"
+#include "ui/shell/view_page.h"
 
 namespace zelmor {
 
@@ -36,6 +37,6 @@ private:
     CustomTableCard* _table = nullptr;
 };
 
-using DeviceGroundMeterTestResultPage = TestResultPage<DeviceGroundMeterTestResultView>;
+using DeviceGroundMeterTestResultPage = ViewPage<DeviceGroundMeterTestResultView>;
 
 }  // namespace zelmor

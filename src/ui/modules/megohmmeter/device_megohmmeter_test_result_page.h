@@ -4,6 +4,7 @@
 #include "ui/charts/chart_inputs.h"
 #include "ui/modules/result_frame.h"
 #include "ui/modules/run_page_data.h"
+#include "ui/shell/view_page.h"
 
 namespace zelmor {
 
@@ -56,6 +57,6 @@ private:
     ResultChartArea* _charts = nullptr;
 };
 
-using DeviceMegohmmeterTestResultPage = TestResultPage<DeviceMegohmmeterTestResultView>;
+using DeviceMegohmmeterTestResultPage = ViewPage<DeviceMegohmmeterTestResultView>;
 
 }  // namespace zelmor

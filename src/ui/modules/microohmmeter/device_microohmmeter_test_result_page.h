@@ -2,6 +2,7 @@
 
 #include "ui/modules/result_frame.h"
 #include "ui/modules/run_page_data.h"
+#include "ui/shell/view_page.h"
 
 namespace zelmor {
 
@@ -39,6 +40,6 @@ private:
     ResultChartArea* _charts = nullptr;
 };
 
-using DeviceMicroohmmeterTestResultPage = TestResultPage<DeviceMicroohmmeterTestResultView>;
+using DeviceMicroohmmeterTestResultPage = ViewPage<DeviceMicroohmmeterTestResultView>;
 
 }  // namespace zelmor

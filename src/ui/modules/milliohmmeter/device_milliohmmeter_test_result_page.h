@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/modules/summary_test_result_view.h"
+#include "ui/shell/view_page.h"
 
 namespace zelmor {
 
@@ -19,6 +20,6 @@ public:
     }
 };
 
-using DeviceMilliohmmeterTestResultPage = TestResultPage<DeviceMilliohmmeterTestResultView>;
+using DeviceMilliohmmeterTestResultPage = ViewPage<DeviceMilliohmmeterTestResultView>;
 
 }  // namespace zelmor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/modules/summary_test_result_view.h"
+#include "ui/shell/view_page.h"
 
 namespace zelmor {
 
@@ -20,6 +21,6 @@ public:
     }
 };
 
-using DeviceTtrTestResultPage = TestResultPage<DeviceTtrTestResultView>;
+using DeviceTtrTestResultPage = ViewPage<DeviceTtrTestResultView>;
 
 }  // namespace zelmor
