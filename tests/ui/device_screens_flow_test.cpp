@@ -2,7 +2,6 @@
 // on a pseudo-terminal, the scripted monitor library reports it, and the program's transport,
 // registry, test file service and DeviceCubit feed the screens on Qt's offscreen platform.
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,21 +12,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "core/services/file_service.h"
-#include "core/services/test_file_service.h"
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
-#include "core/storage/local_storage_service.h"
 #include "kovu_comm_usb/device_cubit.h"
-#include "kovu_comm_usb/device_service.h"
-#include "kovu_comm_usb/kovu_comm_usb.h"
 #include "support/alert_recorder.h"
+#include "support/simulated_instrument.h"
 #include "ui/devices/custom_device_connected_card.h"
 #include "ui/devices/custom_device_history_card.h"
 #include "ui/devices/custom_device_info_card.h"
@@ -54,56 +47,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr const char* kSerial = "ZLM-0001";
 // The registry sees a plug at the monitor's next poll (2.5 s), the screens at the cubit's next
 // refresh (2 s), the first status a moment later.
 constexpr int kDeviceWaitMs = 20000;
-
-// A running simulator and the lines it printed.
-class Simulator {
-public:
-    explicit Simulator(const QStringList& arguments) {
-        _process.setProcessChannelMode(QProcess::MergedChannels);
-        _process.start(QStringLiteral(ZELMOR_SIM_PATH), arguments);
-        _started = _process.waitForStarted(5000);
-    }
-    ~Simulator() {
-        if (_process.state() != QProcess::NotRunning) {
-            _process.terminate();
-            if (!_process.waitForFinished(5000)) _process.kill();
-        }
-    }
-    bool started() const { return _started; }
-
-    // Waits until a printed line contains `text`; returns that line.
-    std::optional<std::string> waitForLine(const std::string& text, int timeoutMs = 15000) {
-        std::size_t at = std::string::npos;
-        (void)QTest::qWaitFor(
-            [&] {
-                _output += _process.readAll().toStdString();
-                at = _output.find(text, _consumed);
-                return at != std::string::npos;
-            },
-            timeoutMs);
-        if (at == std::string::npos) return std::nullopt;
-        const std::size_t begin = _output.rfind('\n', at) == std::string::npos
-                                      ? 0
-                                      : _output.rfind('\n', at) + 1;
-        const std::size_t end = _output.find('\n', at);
-        _consumed = end == std::string::npos ? _output.size() : end;
-        return _output.substr(begin, end - begin);
-    }
-    std::string output() {
-        _output += _process.readAll().toStdString();
-        return _output;
-    }
-
-private:
-    QProcess _process;
-    bool _started = false;
-    std::string _output;
-    std::size_t _consumed = 0;
-};
 
 void saveScreenshot(QWidget& widget, const QString& name) {
     // New pages fade in; the picture is of the page as it settles.
@@ -119,32 +65,11 @@ View* screenOn(QWidget* routePage) {
     return routePage != nullptr ? routePage->findChild<View*>() : nullptr;
 }
 
-class DeviceScreensFlow : public ::testing::Test {
+class DeviceScreensFlow : public SimulatedInstrumentTest {
 protected:
     void SetUp() override {
-        // The USB link and the navigation stack are process-wide, and a new simulator gets the
-        // pseudo-terminal path of the previous one: one case per process (as ctest runs them).
-        static int casesInThisProcess = 0;
-        if (++casesInThisProcess > 1) GTEST_SKIP() << "run one case per process";
-        ASSERT_TRUE(temp.isValid());
-        root = fs::path(temp.path().toStdString());
-        monitorFile = root / "monitor.json";
-        drive = root / "drive";
-        fs::create_directories(drive);
-        setenv("ZELMOR_USB_MONITOR_LIB", ZELMOR_SCRIPTED_MONITOR_PATH, 1);
-        setenv("ZELMOR_USB_MONITOR_SCRIPT", monitorFile.c_str(), 1);
-        setenv("ZELMOR_SERIAL_BACKEND", "posix", 1);
-        storage = std::make_unique<LocalStorageService>(root / "boxes");
-        storage->initUser();
-        files = std::make_unique<FileService>(root / "docs");
-        files->init();
-        tests = std::make_unique<TestFileService>(*files, 0ms);
-        registry = std::make_unique<DeviceService>(*storage, *tests, KovuCommUsb::instance());
-        registry->_init();
-        KovuCommUsb::init();
-        ASSERT_TRUE(QTest::qWaitFor([] { return KovuCommUsb::instance().isRunning(); }, 5000))
-            << KovuCommUsb::instance().failureReason();
-
+        SimulatedInstrumentTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         module = std::make_unique<DeviceModule>([this]() -> DeviceService& { return *registry; },
                                                 [this]() -> TestFileService& { return *tests; });
         RouteTable routes = RouteTable::standard();
@@ -164,15 +89,10 @@ protected:
         module.reset();
     }
 
+    // The instrument reports its status every second, so the screens follow it quickly.
     QStringList simArguments(int testCount, std::optional<int> unplugAfter = std::nullopt) const {
-        QStringList arguments{"--model",        "TALON15",
-                              "--serial",       kSerial,
-                              "--drive",        QString::fromStdString(drive.string()),
-                              "--tests",        QString::number(testCount),
-                              "--monitor-file", QString::fromStdString(monitorFile.string()),
-                              "--status-every", "1"};
-        if (unplugAfter) arguments << "--unplug-after" << QString::number(*unplugAfter);
-        return arguments;
+        return SimulatedInstrumentTest::simArguments(testCount, unplugAfter,
+                                                     {"--status-every", "1"});
     }
 
     QWidget* currentPage() const { return window->pageHost()->currentPage(); }
@@ -237,14 +157,6 @@ protected:
         return rows;
     }
 
-    QTemporaryDir temp;
-    fs::path root;
-    fs::path monitorFile;
-    fs::path drive;
-    std::unique_ptr<LocalStorageService> storage;
-    std::unique_ptr<FileService> files;
-    std::unique_ptr<TestFileService> tests;
-    std::unique_ptr<DeviceService> registry;
     SidebarCubit sidebar;
     std::unique_ptr<DeviceModule> module;
     std::unique_ptr<MainWindow> window;
