@@ -12,12 +12,10 @@
 #include <QChartView>
 #include <QPixmap>
 
-#include "ratio_reporter.h"
-#include "domain/format/formatting_locale.h"
+#include "widget_bench_main.h"
 #include "ui/charts/chart_picture.h"
 #include "ui/charts/custom_column_chart.h"
 #include "ui/charts/custom_line_chart.h"
-#include "ui/styles/app_theme.h"
 
 namespace {
 
@@ -77,15 +75,8 @@ BENCHMARK(BM_RenderChartPng)->Arg(1000)->Arg(100'000)->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    FormattingLocale::setCurrent("pt_BR");
-    benchmark::Initialize(&argc, argv);
-    zelmor::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_LineChartCreateAndGrab/100000", "BM_EmptyChartViewGrab");
-    reporter.printRatio("BM_RenderChartPng/100000", "BM_EmptyChartViewGrab");
-    benchmark::Shutdown();
-    return 0;
+    return zelmor::bench::runWidgetBenchmarks(
+        argc, argv,
+        {{"BM_LineChartCreateAndGrab/100000", "BM_EmptyChartViewGrab"},
+         {"BM_RenderChartPng/100000", "BM_EmptyChartViewGrab"}});
 }

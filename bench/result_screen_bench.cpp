@@ -13,18 +13,16 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include "widget_bench_main.h"
 #include "core/adapters/test_file_adapter.h"
 #include "core/services/file_service.h"
 #include "core/services/test_file_service.h"
 #include "core/storage/local_storage_service.h"
-#include "domain/format/formatting_locale.h"
 #include "kovu_comm_usb/device_cubit.h"
 #include "kovu_comm_usb/device_service.h"
 #include "kovu_comm_usb/kovu_comm_usb.h"
-#include "ratio_reporter.h"
 #include "support/test_log_builder.h"
 #include "ui/modules/megohmmeter/device_megohmmeter_test_result_page.h"
-#include "ui/styles/app_theme.h"
 
 namespace {
 
@@ -89,15 +87,6 @@ BENCHMARK(BM_MegohmmeterScreenFirstFrame)->Arg(1)->Arg(100'000)->Unit(benchmark:
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    FormattingLocale::setCurrent("pt_BR");
-    benchmark::Initialize(&argc, argv);
-    zelmor::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_MegohmmeterScreenFirstFrame/100000",
-                        "BM_MegohmmeterScreenFirstFrame/1");
-    benchmark::Shutdown();
-    return 0;
+    return zelmor::bench::runWidgetBenchmarks(
+        argc, argv, {{"BM_MegohmmeterScreenFirstFrame/100000", "BM_MegohmmeterScreenFirstFrame/1"}});
 }

@@ -10,12 +10,10 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 
-#include "domain/format/formatting_locale.h"
-#include "ratio_reporter.h"
+#include "widget_bench_main.h"
 #include "support/test_record_builder.h"
 #include "ui/devices/custom_tests_view.h"
 #include "ui/kit/custom_page_indicators_button.h"
-#include "ui/styles/app_theme.h"
 
 namespace {
 
@@ -145,18 +143,10 @@ void quietOffscreenWarnings(QtMsgType type, const QMessageLogContext&, const QSt
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    qInstallMessageHandler(quietOffscreenWarnings);
-    QApplication app(argc, argv);
-    zelmor::AppTheme::apply(app);
-    zelmor::FormattingLocale::setCurrent("pt_BR");
-    benchmark::Initialize(&argc, argv);
-    zelmor::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    zelmor::bench::Ratios ratios;
     for (const char* name : {"searchKeystroke/byName", "searchKeystroke/byKind",
                              "searchKeystroke/everything", "BM_SearchCleared", "BM_PageChange"}) {
-        reporter.printRatio(name, "BM_RepaintFloor");
+        ratios.emplace_back(name, "BM_RepaintFloor");
     }
-    benchmark::Shutdown();
-    return 0;
+    return zelmor::bench::runWidgetBenchmarks(argc, argv, ratios, quietOffscreenWarnings);
 }
