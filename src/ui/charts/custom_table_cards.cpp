@@ -16,6 +16,7 @@
 #include "ui/styles/app_colors.h"
 #include "ui/styles/app_space.h"
 #include "ui/styles/app_text_styles.h"
+#include "ui/styles/styled_label.h"
 
 namespace zelmor {
 
@@ -25,15 +26,6 @@ const QString kResultsTitle = QStringLiteral("Tabela de resultados");
 const QString kTestsTitle = QStringLiteral("Tabela de ensaios");
 constexpr int kMinWidth = 430;
 constexpr int kMaxWidth = 432;
-
-QLabel* label(const QString& text, const TextStyle& style, QWidget* parent) {
-    auto* result = new QLabel(text, parent);
-    result->setFont(style.font());
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, style.color);
-    result->setPalette(palette);
-    return result;
-}
 
 QWidget* divider(QWidget* parent) {
     auto* line = new QWidget(parent);
@@ -73,7 +65,7 @@ CustomTableCard::CustomTableCard(const QString& title, QStringList header,
     const int columns = columnsOf(header, rows, columnWeights);
     _weights = weightsFor(std::move(columnWeights), columns);
 
-    _titleLabel = label(_title, AppTextStyles::normal().bold(), this);
+    _titleLabel = styledLabel(_title, AppTextStyles::normal().bold(), this);
     _titleLabel->setContentsMargins(AppSpace::l, AppSpace::l, AppSpace::l, AppSpace::main);
 
     _headerLine = new QWidget(this);
@@ -87,7 +79,7 @@ CustomTableCard::CustomTableCard(const QString& title, QStringList header,
     titlesLayout->setContentsMargins(0, 0, 0, 0);
     titlesLayout->setSpacing(0);
     for (const QString& text : header) {
-        QLabel* columnTitle = label(text, AppTextStyles::s().bold(), titles);
+        QLabel* columnTitle = styledLabel(text, AppTextStyles::s().bold(), titles);
         columnTitle->setAlignment(alignment);
         titlesLayout->addWidget(columnTitle);
         _columnTitles.push_back(columnTitle);

@@ -10,19 +10,11 @@
 #include "ui/styles/app_colors.h"
 #include "ui/styles/app_space.h"
 #include "ui/styles/app_text_styles.h"
+#include "ui/styles/styled_label.h"
 
 namespace zelmor {
 
 namespace {
-
-QLabel* label(const QString& text, const TextStyle& style, QWidget* parent) {
-    auto* result = new QLabel(text, parent);
-    result->setFont(style.font());
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, style.color);
-    result->setPalette(palette);
-    return result;
-}
 
 }  // namespace
 
@@ -35,7 +27,7 @@ CustomValuesInfoCard::CustomValuesInfoCard(QString title,
     setMinimumWidth(kMinWidth);
     setMaximumWidth(kMaxWidth);
 
-    _titleLabel = label(title, AppTextStyles::normal().bold(), this);
+    _titleLabel = styledLabel(title, AppTextStyles::normal().bold(), this);
     _titleLabel->setAlignment(titleAlignment | Qt::AlignVCenter);
     _titleLabel->setContentsMargins(AppSpace::l, AppSpace::l, AppSpace::l,
                                     striped ? AppSpace::main : 0);
@@ -57,8 +49,10 @@ CustomValuesInfoCard::CustomValuesInfoCard(QString title,
         auto* lineLayout = new QHBoxLayout(line);
         lineLayout->setContentsMargins(AppSpace::l, AppSpace::s, AppSpace::l, AppSpace::s);
         lineLayout->setSpacing(AppSpace::n);
-        QLabel* name = label(rows[at].first + QStringLiteral(":"), AppTextStyles::s().bold(), line);
-        QLabel* value = label(rows[at].second, AppTextStyles::s(QColor(AppColors::secondaryText)), line);
+        QLabel* name =
+            styledLabel(rows[at].first + QStringLiteral(":"), AppTextStyles::s().bold(), line);
+        QLabel* value =
+            styledLabel(rows[at].second, AppTextStyles::s(QColor(AppColors::secondaryText)), line);
         // Ignored widths: the two share the line by their weights alone, whatever their texts.
         for (QLabel* part : {name, value}) {
             part->setWordWrap(true);

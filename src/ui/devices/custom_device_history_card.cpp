@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "ui/devices/device_labels.h"
+#include "ui/styles/styled_label.h"
 #include "ui/styles/app_assets.h"
 #include "ui/styles/app_box.h"
 #include "ui/styles/app_space.h"

@@ -8,7 +8,7 @@
 
 #include "domain/format/date_time_extension.h"
 #include "domain/format/number_extension.h"
-#include "ui/devices/device_labels.h"
+#include "ui/styles/styled_label.h"
 #include "ui/kit/custom_divider.h"
 #include "ui/styles/app_box.h"
 #include "ui/styles/app_space.h"

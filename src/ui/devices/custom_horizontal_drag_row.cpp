@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "ui/devices/device_labels.h"
+#include "ui/styles/styled_label.h"
 #include "ui/styles/app_space.h"
 
 namespace zelmor {

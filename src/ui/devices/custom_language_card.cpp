@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "ui/devices/device_labels.h"
+#include "ui/styles/styled_label.h"
 
 namespace zelmor {
 

@@ -16,6 +16,7 @@
 #include "ui/styles/app_colors.h"
 #include "ui/styles/app_space.h"
 #include "ui/styles/app_text_styles.h"
+#include "ui/styles/styled_label.h"
 
 namespace zelmor {
 
@@ -43,19 +44,6 @@ constexpr int kSearchWidth = 380;
 constexpr int kBulkButtonWidth = 210;
 constexpr int kEmptyHeight = 3 * CustomTestTableCard::kHeight;
 
-QLabel* makeLabel(const QString& text, const TextStyle& style, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(style.font());
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, style.color);
-    label->setPalette(colours);
-    return label;
-}
-
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 }  // namespace
 
 CustomTestsView::CustomTestsView(const QString& title, TestList tests, Actions actions,
@@ -66,7 +54,7 @@ CustomTestsView::CustomTestsView(const QString& title, TestList tests, Actions a
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpace::l);
 
-    _title = makeLabel(title, AppTextStyles::subTitle(), this);
+    _title = styledLabel(title, AppTextStyles::subTitle(), this);
     _title->setWordWrap(true);
     column->addWidget(_title);
 
@@ -110,7 +98,7 @@ CustomTestsView::CustomTestsView(const QString& title, TestList tests, Actions a
     _rowsLayout = new QVBoxLayout;
     _rowsLayout->setSpacing(0);
     tableColumn->addLayout(_rowsLayout);
-    _emptyLabel = makeLabel(QStringLiteral("Nenhum teste encontrado"),
+    _emptyLabel = styledLabel(QStringLiteral("Nenhum teste encontrado"),
                             AppTextStyles::normal(QColor(AppColors::secondaryText)), table);
     _emptyLabel->setAlignment(Qt::AlignCenter);
     _emptyLabel->setFixedHeight(kEmptyHeight);
@@ -120,7 +108,7 @@ CustomTestsView::CustomTestsView(const QString& title, TestList tests, Actions a
     _footer = new QHBoxLayout;
     _footer->setSpacing(AppSpace::l);
     _footer->addStretch(1);
-    _counter = makeLabel({}, AppTextStyles::s(QColor(AppColors::secondaryText)), this);
+    _counter = styledLabel({}, AppTextStyles::s(QColor(AppColors::secondaryText)), this);
     _counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _footer->addWidget(_counter);
     column->addLayout(_footer);
@@ -149,10 +137,10 @@ QWidget* CustomTestsView::_buildHeader() {
         if (!spec.sortable) {
             cellRow->addStretch(1);  // over the row's right-aligned buttons
         }
-        cellRow->addWidget(makeLabel(QString::fromUtf8(spec.title), titleStyle, cell));
+        cellRow->addWidget(styledLabel(QString::fromUtf8(spec.title), titleStyle, cell));
         if (spec.sortable) {
             auto* button = new CustomHoverIconButton(
-                fromView(sortDirectionImage(_state.direction(spec.sortColumn))), kSortIconSize,
+                fromStd(sortDirectionImage(_state.direction(spec.sortColumn))), kSortIconSize,
                 cell);
             button->setBoxSize(QSize(28, 28));
             button->setCursor(Qt::PointingHandCursor);
@@ -191,7 +179,7 @@ void CustomTestsView::_redraw() {
     _syncPageIndicator();
     _counter->setText(_state.counterText());
     for (const auto& stored : _state.columnSorts()) {
-        sortButton(stored.column)->setIconName(fromView(sortDirectionImage(stored.direction)));
+        sortButton(stored.column)->setIconName(fromStd(sortDirectionImage(stored.direction)));
     }
 }
 

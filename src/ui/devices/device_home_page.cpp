@@ -6,7 +6,7 @@
 #include "ui/devices/custom_device_connected_card.h"
 #include "ui/devices/custom_device_history_card.h"
 #include "ui/devices/custom_horizontal_drag_row.h"
-#include "ui/devices/device_labels.h"
+#include "ui/styles/styled_label.h"
 #include "ui/kit/custom_page_title.h"
 #include "ui/styles/app_space.h"
 

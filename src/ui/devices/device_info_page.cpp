@@ -8,7 +8,7 @@
 #include "ui/devices/custom_device_info_card.h"
 #include "ui/devices/custom_integer_selection_card.h"
 #include "ui/devices/custom_language_card.h"
-#include "ui/devices/device_labels.h"
+#include "ui/styles/styled_label.h"
 #include "ui/kit/custom_page_title.h"
 #include "ui/styles/app_space.h"
 

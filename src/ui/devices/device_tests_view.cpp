@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/devices/device_labels.h"
+#include "ui/styles/styled_label.h"
 #include "ui/kit/custom_page_title.h"
 
 namespace zelmor {
