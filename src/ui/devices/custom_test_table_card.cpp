@@ -14,6 +14,7 @@
 #include "ui/styles/app_colors.h"
 #include "ui/styles/app_space.h"
 #include "ui/styles/app_text_styles.h"
+#include "ui/styles/styled_label.h"
 
 namespace zelmor {
 
@@ -41,10 +42,7 @@ constexpr std::array<ColumnGeometry, 5> kColumns{{
 class ElidedLabel : public QLabel {
 public:
     ElidedLabel(const QString& text, const TextStyle& style, QWidget* parent) : QLabel(text, parent) {
-        setFont(style.font());
-        QPalette colours = palette();
-        colours.setColor(QPalette::WindowText, style.color);
-        setPalette(colours);
+        applyTextStyle(*this, style);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
