@@ -158,11 +158,7 @@ void CustomTableCard::_fitColumns() {
 
 void CustomTableCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(AppColors::lightGrey), 1));
-    painter.setBrush(QColor(AppColors::white));
-    painter.drawPath(
-        AppBox::roundedPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppBox::radiusMedium));
+    AppBox::paintCard(painter, rect());
 }
 
 CustomTableThreeValuesCard::CustomTableThreeValuesCard(QStringList header,

@@ -69,11 +69,7 @@ CustomValuesInfoCard::CustomValuesInfoCard(QString title,
 
 void CustomValuesInfoCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(AppColors::lightGrey), 1));
-    painter.setBrush(QColor(AppColors::white));
-    painter.drawPath(
-        AppBox::roundedPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppBox::radiusMedium));
+    AppBox::paintCard(painter, rect());
 }
 
 }  // namespace zelmor

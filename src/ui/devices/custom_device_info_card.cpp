@@ -108,11 +108,7 @@ QRectF CustomDeviceInfoCard::_picturePanel() const {
 
 void CustomDeviceInfoCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(QColor(AppColors::lightGrey), 1));
-    painter.setBrush(QColor(AppColors::white));
-    painter.drawPath(AppBox::roundedPath(box, AppBox::radiusMedium));
+    AppBox::paintCard(painter, rect());
 
     const QRectF panel = _picturePanel();
     painter.fillPath(AppBox::roundedPath(panel, AppBox::radiusMedium, AppBox::Side::right),

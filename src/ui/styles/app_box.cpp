@@ -1,5 +1,7 @@
 #include "ui/styles/app_box.h"
 
+#include <QPainter>
+
 namespace zelmor {
 
 QPainterPath AppBox::roundedPath(const QRectF& rect, qreal radius, Side side) {
@@ -41,6 +43,14 @@ QPainterPath AppBox::roundedPath(const QRectF& rect, qreal radius, Side side) {
     }
     path.closeSubpath();
     return path;
+}
+
+void AppBox::paintCard(QPainter& painter, const QRect& rect) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(AppColors::lightGrey), 1));
+    painter.setBrush(QColor(AppColors::white));
+    // Half a pixel in, so the hairline falls on whole pixels.
+    painter.drawPath(roundedPath(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radiusMedium));
 }
 
 QLinearGradient AppBox::redGradient(const QRectF& rect) {

@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+class QPainter;
+
 #include "ui/styles/app_colors.h"
 
 namespace zelmor {
@@ -24,6 +26,9 @@ struct AppBox {
 
     // A rectangle with `radius` on the corners of `side` and square corners elsewhere.
     static QPainterPath roundedPath(const QRectF& rect, qreal radius, Side side = Side::all);
+    // The white card with a light grey hairline border and medium corners over the whole of a
+    // widget's `rect`.
+    static void paintCard(QPainter& painter, const QRect& rect);
     // Dark red at the left edge of `rect` to primary red at its right edge.
     static QLinearGradient redGradient(const QRectF& rect);
     // The same pair as a style-sheet brush: `background: <this>;`.
