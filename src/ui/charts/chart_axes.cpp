@@ -117,6 +117,20 @@ void applyTicks(QCategoryAxis* axis, const Ticks& ticks,
     axis->setRange(ticks.min, ticks.max);
 }
 
+void applyValueAxis(QCategoryAxis* axis, const std::vector<double>& values, UnitScaleEnum scale,
+                    UnitEnum unit, int maxLabels, bool fromZero) {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (double value : values) {
+        if (std::isfinite(value)) {
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+    }
+    applyTicks(axis, valueTicks(low, high, maxLabels, fromZero),
+               [scale, unit](double value) { return valueLabel(value, scale, unit); });
+}
+
 QList<QPointF> drawnPoints(const std::vector<double>& values, int step, int maxPoints) {
     step = std::max(step, 1);
     QList<QPointF> points;

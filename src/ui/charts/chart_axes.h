@@ -37,6 +37,10 @@ Ticks valueTicks(double min, double max, int maxLabels, bool fromZero);
 // Fills a category axis with one label per tick, each written at its value, and sets its range.
 void applyTicks(QCategoryAxis* axis, const Ticks& ticks,
                 const std::function<QString(double)>& labelOf);
+// A value axis over the finite ones of `values`, labelled in `scale` and `unit` (see
+// valueTicks for `maxLabels` and `fromZero`).
+void applyValueAxis(QCategoryAxis* axis, const std::vector<double>& values, UnitScaleEnum scale,
+                    UnitEnum unit, int maxLabels, bool fromZero);
 
 // The points to draw for `values` sampled every `step`: all finite ones when there are at most
 // `maxPoints`, else, slice by slice, the first, lowest, highest and last sample in x order,

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "ui/charts/chart_axes.h"
 #include "ui/styles/app_box.h"
@@ -40,16 +39,10 @@ CustomColumnChart::CustomColumnChart(ColumnChartInput input,
     // Qt Charts draws square columns and its own value labels over them; the series only lays
     // the columns out, invisible, and drawForeground() paints them with rounded tops.
     auto* set = new QBarSet(QString());
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
     QStringList labels;
     for (std::size_t i = 0; i < _input.values.size(); ++i) {
         const double value = _input.values[i];
         set->append(std::isfinite(value) ? value : 0);
-        if (std::isfinite(value)) {
-            low = std::min(low, value);
-            high = std::max(high, value);
-        }
         labels.append(_input.labels.value(qsizetype(i)));
         _valueLabels.append(std::isfinite(value)
                                 ? ChartAxes::valueLabel(value, _input.scale, _input.unit)
@@ -73,12 +66,8 @@ CustomColumnChart::CustomColumnChart(ColumnChartInput input,
     _series->attachAxis(_axisX);
     _series->attachAxis(_axisY);
 
-    const UnitScaleEnum scale = _input.scale;
-    const UnitEnum unit = _input.unit;
-    ChartAxes::applyTicks(_axisY, ChartAxes::valueTicks(low, high, kMaxValueLabels, true),
-                          [scale, unit](double value) {
-                              return ChartAxes::valueLabel(value, scale, unit);
-                          });
+    ChartAxes::applyValueAxis(_axisY, _input.values, _input.scale, _input.unit, kMaxValueLabels,
+                              /*fromZero=*/true);
     styleAxis(_axisX, _input.xTitle);
     _axisX->setGridLineVisible(false);
     styleAxis(_axisY, _input.yTitle);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "ui/charts/chart_axes.h"
 #include "ui/styles/app_colors.h"
@@ -21,7 +20,11 @@ std::vector<ChartDataModel> pointsOf(const LineChartInput& input) {
     points.reserve(input.values.size());
     const double step = std::max(input.step, 1);
     for (std::size_t i = 0; i < input.values.size(); ++i) {
-        points.push_back({double(i) * step, input.values[i]});
+        // Built in place: moving a variant that holds a double into the vector makes GCC 12
+        // warn about the string alternative it does not hold.
+        ChartDataModel& point = points.emplace_back();
+        point.x = double(i) * step;
+        point.y = input.values[i];
     }
     return points;
 }
@@ -39,15 +42,6 @@ CustomLineChart::CustomLineChart(LineChartInput input, std::function<void(QByteA
     _series->replace(ChartAxes::drawnPoints(_input.values, _input.step, kMaxDrawnPoints));
     chart()->addSeries(_series);
 
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
-    for (double value : _input.values) {
-        if (std::isfinite(value)) {
-            low = std::min(low, value);
-            high = std::max(high, value);
-        }
-    }
-
     _axisX = new QCategoryAxis;
     _axisY = new QCategoryAxis;
     chart()->addAxis(_axisX, Qt::AlignBottom);
@@ -60,12 +54,8 @@ CustomLineChart::CustomLineChart(LineChartInput input, std::function<void(QByteA
         _input.values.empty() ? 0 : double(_input.values.size() - 1) * std::max(_input.step, 1);
     ChartAxes::applyTicks(_axisX, ChartAxes::timeTicks(lastX, _input.step, kMaxTimeLabels),
                           ChartAxes::timeLabel);
-    const UnitScaleEnum scale = _input.scale;
-    const UnitEnum unit = _input.unit;
-    ChartAxes::applyTicks(_axisY, ChartAxes::valueTicks(low, high, kMaxValueLabels, false),
-                          [scale, unit](double value) {
-                              return ChartAxes::valueLabel(value, scale, unit);
-                          });
+    ChartAxes::applyValueAxis(_axisY, _input.values, _input.scale, _input.unit, kMaxValueLabels,
+                              /*fromZero=*/false);
     styleAxis(_axisX, _input.xTitle);
     styleAxis(_axisY, _input.yTitle);
     applyLook();
