@@ -1,6 +1,5 @@
 #include "ui/devices/custom_device_connected_card.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -44,11 +43,7 @@ CustomDeviceConnectedCard::CustomDeviceConnectedCard(std::shared_ptr<DeviceModel
         label->setWordWrap(true);
     }
 
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, int(255 * AppBox::shadowOpacity)));
-    shadow->setOffset(0, AppBox::shadowOffsetY);
-    shadow->setBlurRadius(AppBox::shadowBlur * 2);
-    setGraphicsEffect(shadow);
+    AppBox::applyCardShadow(*this);
     refresh();
 }
 

@@ -1,6 +1,5 @@
 #include "ui/devices/custom_device_history_card.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -45,11 +44,7 @@ CustomDeviceHistoryCard::CustomDeviceHistoryCard(std::shared_ptr<DeviceModel> de
                             AppSpace::xl + kArrowSize + AppSpace::l, 0);
     row->addLayout(texts, 1);
 
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, int(255 * AppBox::shadowOpacity)));
-    shadow->setOffset(0, AppBox::shadowOffsetY);
-    shadow->setBlurRadius(AppBox::shadowBlur * 2);
-    setGraphicsEffect(shadow);
+    AppBox::applyCardShadow(*this);
     refresh();
 }
 

@@ -1,7 +1,6 @@
 #include "ui/kit/custom_app_modal.h"
 
 #include <QAbstractButton>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -52,11 +51,7 @@ CustomAppModal::CustomAppModal(const QString& title, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin);
     _card = new ModalCard(this);
-    auto* shadow = new QGraphicsDropShadowEffect(_card);
-    shadow->setColor(QColor(0, 0, 0, static_cast<int>(255 * AppBox::shadowOpacity)));
-    shadow->setOffset(0, AppBox::shadowOffsetY);
-    shadow->setBlurRadius(AppBox::shadowBlur * 2);
-    _card->setGraphicsEffect(shadow);
+    AppBox::applyCardShadow(*_card);
     outer->addWidget(_card);
 
     auto* column = new QVBoxLayout(_card);

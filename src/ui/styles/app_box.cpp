@@ -1,6 +1,8 @@
 #include "ui/styles/app_box.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
+#include <QWidget>
 
 namespace zelmor {
 
@@ -43,6 +45,15 @@ QPainterPath AppBox::roundedPath(const QRectF& rect, qreal radius, Side side) {
     }
     path.closeSubpath();
     return path;
+}
+
+void AppBox::applyCardShadow(QWidget& widget) {
+    auto* shadow = new QGraphicsDropShadowEffect(&widget);
+    shadow->setColor(QColor(0, 0, 0, int(255 * shadowOpacity)));
+    shadow->setOffset(0, shadowOffsetY);
+    // Qt's blur radius spans the whole blur, the design's only one side of it.
+    shadow->setBlurRadius(shadowBlur * 2);
+    widget.setGraphicsEffect(shadow);
 }
 
 void AppBox::paintCard(QPainter& painter, const QRect& rect) {

@@ -6,6 +6,7 @@
 #include <QRectF>
 
 class QPainter;
+class QWidget;
 
 #include "ui/styles/app_colors.h"
 
@@ -26,6 +27,8 @@ struct AppBox {
 
     // A rectangle with `radius` on the corners of `side` and square corners elsewhere.
     static QPainterPath roundedPath(const QRectF& rect, qreal radius, Side side = Side::all);
+    // Gives `widget` the card shadow.
+    static void applyCardShadow(QWidget& widget);
     // The white card with a light grey hairline border and medium corners over the whole of a
     // widget's `rect`.
     static void paintCard(QPainter& painter, const QRect& rect);
