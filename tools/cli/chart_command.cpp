@@ -21,9 +21,12 @@ namespace {
 constexpr const char* kPrefix = "zelmor-cli chart: ";
 
 std::optional<TestChartSeriesEnum> lineSeriesOf(const std::string& name) {
-    if (name == "voltage") return TestChartSeriesEnum::voltage;
-    if (name == "resistance") return TestChartSeriesEnum::resistance;
-    if (name == "current") return TestChartSeriesEnum::current;
+    if (name == "voltage")
+        return TestChartSeriesEnum::voltage;
+    if (name == "resistance")
+        return TestChartSeriesEnum::resistance;
+    if (name == "current")
+        return TestChartSeriesEnum::current;
     return std::nullopt;
 }
 
@@ -44,29 +47,13 @@ QByteArray drawPicture(const std::variant<LineChartInput, ColumnChartInput>& inp
 // Draws the chart picture a report embeds for logs: one series of one megohmmeter or
 // microohmmeter log, or the final resistances of several megohmmeter logs side by side.
 int runChart(const std::vector<std::string>& args) {
-    std::string series;
-    std::string out;
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--series" || arg == "--out") {
-            if (i + 1 >= args.size()) {
-                std::cerr << kPrefix << arg << " needs a value\n";
-                return kExitUsage;
-            }
-            (arg == "--series" ? series : out) = args[++i];
-        } else if (arg.starts_with("--series=")) {
-            series = arg.substr(std::string("--series=").size());
-        } else if (arg.starts_with("--out=")) {
-            out = arg.substr(std::string("--out=").size());
-        } else if (arg.starts_with("--")) {
-            std::cerr << kPrefix << "unknown option '" << arg << "'\n";
-            printUsage();
-            return kExitUsage;
-        } else {
-            files.push_back(arg);
-        }
-    }
+    const std::optional<CommandLine> parsed =
+        parseCommandLine(args, "chart", {}, {"--series", "--out"});
+    if (!parsed)
+        return kExitUsage;
+    const std::string series = parsed->option("--series");
+    const std::string out = parsed->option("--out");
+    const std::vector<std::string>& files = parsed->files;
     const std::optional<TestChartSeriesEnum> lineSeries = lineSeriesOf(series);
     if (!lineSeries && series != "merged") {
         std::cerr << kPrefix << "--series must be voltage, resistance, current or merged\n";
@@ -81,15 +68,10 @@ int runChart(const std::vector<std::string>& args) {
         return kExitUsage;
     }
 
-    TestList tests;
-    for (const auto& file : files) {
-        try {
-            tests.push_back(TestFileAdapter::loadFromFile(file));
-        } catch (const std::exception& error) {
-            std::cerr << kPrefix << file << ": " << error.what() << '\n';
-            return kExitFailed;
-        }
-    }
+    const std::optional<std::vector<TestPtr>> loaded = loadLogs(files, "chart");
+    if (!loaded)
+        return kExitFailed;
+    const std::vector<TestPtr>& tests = *loaded;
 
     std::variant<LineChartInput, ColumnChartInput> input;
     FormattingLocale::setCurrent("pt_BR");

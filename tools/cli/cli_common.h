@@ -1,9 +1,14 @@
 #pragma once
 
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "domain/enums/enum_table.h"
+#include "domain/models/test_model.h"
 
 namespace zelmor::cli {
 
@@ -14,6 +19,32 @@ std::string dumpLine(const Json& json);
 
 // The usage text of every command, printed on a usage error.
 void printUsage();
+
+// One command's words: its flags, its options' values and its files. An option takes its value
+// as "--name value" or "--name=value"; a word not starting with "--" is a file.
+struct CommandLine {
+    std::set<std::string> flags;
+    std::map<std::string, std::string> options;
+    std::vector<std::string> files;
+
+    bool has(const std::string& flag) const { return flags.contains(flag); }
+    std::string option(const std::string& name, std::string fallback = {}) const {
+        const auto found = options.find(name);
+        return found == options.end() ? std::move(fallback) : found->second;
+    }
+};
+
+// The words after the command's name, or null once the reason they are wrong has been printed
+// ("zelmor-cli <command>: ...").
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
+                                            std::string_view command,
+                                            const std::set<std::string>& flags,
+                                            const std::set<std::string>& options);
+
+// Whole logs as the program opens tests, in the given order; null once the first that cannot be
+// read has been reported.
+std::optional<std::vector<TestPtr>> loadLogs(const std::vector<std::string>& files,
+                                             std::string_view command);
 
 int runInspect(const std::vector<std::string>& args);
 int runShow(const std::vector<std::string>& args);

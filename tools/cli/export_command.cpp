@@ -10,40 +10,19 @@ namespace zelmor::cli {
 // Loads whole logs as the program opens tests and writes them as one workbook, through the
 // same export the program's worker runs, stamped with the current local time.
 int runExportXlsx(const std::vector<std::string>& args) {
-    std::string folder;
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--out") {
-            if (i + 1 >= args.size()) {
-                std::cerr << "zelmor-cli export-xlsx: --out needs a folder\n";
-                return kExitUsage;
-            }
-            folder = args[++i];
-        } else if (arg.starts_with("--out=")) {
-            folder = arg.substr(std::string("--out=").size());
-        } else if (arg.starts_with("--")) {
-            std::cerr << "zelmor-cli export-xlsx: unknown option '" << arg << "'\n";
-            printUsage();
-            return kExitUsage;
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (folder.empty() || files.empty()) {
+    const std::optional<CommandLine> parsed = parseCommandLine(args, "export-xlsx", {}, {"--out"});
+    if (!parsed)
+        return kExitUsage;
+    const std::string folder = parsed->option("--out");
+    if (folder.empty() || parsed->files.empty()) {
         printUsage();
         return kExitUsage;
     }
 
-    std::vector<TestPtr> tests;
-    for (const auto& file : files) {
-        try {
-            tests.push_back(TestFileAdapter::loadFromFile(file));
-        } catch (const std::exception& error) {
-            std::cerr << "zelmor-cli export-xlsx: " << file << ": " << error.what() << '\n';
-            return kExitFailed;
-        }
-    }
+    const std::optional<std::vector<TestPtr>> loaded = loadLogs(parsed->files, "export-xlsx");
+    if (!loaded)
+        return kExitFailed;
+    const std::vector<TestPtr>& tests = *loaded;
     try {
         const auto path = TestFileAdapter::exportToXls(folder, tests, QDateTime::currentDateTime());
         std::cout << path.string() << '\n';

@@ -91,36 +91,18 @@ Json viewJson(const std::string& file, const TestResultViewData& view) {
 
 // Each test as its result screen shows it, formatted in the chosen locale.
 int runShow(const std::vector<std::string>& args) {
-    bool asJson = false;
-    std::string locale = "pt_BR";
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--json") {
-            asJson = true;
-        } else if (arg == "--locale" || arg.starts_with("--locale=")) {
-            if (arg == "--locale") {
-                if (i + 1 >= args.size()) {
-                    std::cerr << "zelmor-cli show: --locale needs a value\n";
-                    return kExitUsage;
-                }
-                locale = args[++i];
-            } else {
-                locale = arg.substr(std::string("--locale=").size());
-            }
-            if (!FormattingLocale::isSupported(locale)) {
-                std::cerr << "zelmor-cli show: unsupported locale '" << locale
-                          << "' (pt_BR, en_US or es_ES)\n";
-                return kExitUsage;
-            }
-        } else if (arg.starts_with("--")) {
-            std::cerr << "zelmor-cli show: unknown option '" << arg << "'\n";
-            printUsage();
-            return kExitUsage;
-        } else {
-            files.push_back(arg);
-        }
+    const std::optional<CommandLine> parsed =
+        parseCommandLine(args, "show", {"--json"}, {"--locale"});
+    if (!parsed)
+        return kExitUsage;
+    const bool asJson = parsed->has("--json");
+    const std::string locale = parsed->option("--locale", "pt_BR");
+    if (!FormattingLocale::isSupported(locale)) {
+        std::cerr << "zelmor-cli show: unsupported locale '" << locale
+                  << "' (pt_BR, en_US or es_ES)\n";
+        return kExitUsage;
     }
+    const std::vector<std::string>& files = parsed->files;
     if (files.empty()) {
         printUsage();
         return kExitUsage;
