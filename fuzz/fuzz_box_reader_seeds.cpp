@@ -8,17 +8,13 @@
 #include <vector>
 
 #include "support/box_file_builder.h"
+#include "seed_folder.h"
 
 using zelmor::BoxFileBuilder;
 using B = BoxFileBuilder;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = zelmor::fuzz::seedFolder(argc, argv);
 
     B rewrites;
     for (int i = 0; i < 62; ++i) {

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "seed_folder.h"
+
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -32,12 +34,7 @@ Json event(const std::string& port, const std::string& kind) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = zelmor::fuzz::seedFolder(argc, argv);
 
     const std::vector<std::pair<std::string, std::string>> seeds = {
         {"empty_text", ""},
@@ -57,7 +54,7 @@ int main(int argc, char** argv) {
          R"([{"comPort":"/dev/tty\u00c9","driveLetter":"/media/t\u00e9cnico/\ud83d\udd0c"}])"},
     };
     for (const auto& [name, text] : seeds) {
-        std::ofstream(folder / name, std::ios::binary) << text;
+        zelmor::fuzz::writeSeed(folder / name, text);
     }
     return 0;
 }

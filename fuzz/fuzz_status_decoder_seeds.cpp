@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/status_packet_builder.h"
+#include "seed_folder.h"
 
 using zelmor::StatusPacketBuilder;
 using Bytes = std::vector<std::uint8_t>;
@@ -28,12 +29,7 @@ Bytes input(const Bytes& chunkSizes, const std::vector<Bytes>& parts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = zelmor::fuzz::seedFolder(argc, argv);
 
     const Bytes status = StatusPacketBuilder().packet();
     const Bytes withoutUnit = StatusPacketBuilder().temperatureUnit({}).packet();
@@ -55,9 +51,9 @@ int main(int argc, char** argv) {
         {"bad_frames", input({}, {badChecksum, badUnit, shortStatus, status})},
     };
     for (const auto& [name, bytes] : seeds) {
-        std::ofstream(folder / (name + ".bin"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+        zelmor::fuzz::writeSeed(
+            folder / (name + ".bin"),
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     std::printf("%zu seeds written to %s\n", seeds.size(), folder.c_str());
     return 0;

@@ -8,16 +8,12 @@
 #include <vector>
 
 #include "support/test_log_builder.h"
+#include "seed_folder.h"
 
 using zelmor::TestLogBuilder;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = zelmor::fuzz::seedFolder(argc, argv);
 
     auto megohmmeter = [](std::uint8_t testType) {
         auto log =

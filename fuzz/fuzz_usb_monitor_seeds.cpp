@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "usb_monitor/usb_endpoint.h"
+#include "seed_folder.h"
 
 using zelmor::usb_monitor::endpointListJson;
 using zelmor::usb_monitor::UsbEndpoint;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = zelmor::fuzz::seedFolder(argc, argv);
 
     const UsbEndpoint marlo{"/dev/pts/3", "SIM\\MARLO1\\ML1-0042", "04D8",
                             "830E",       "/tmp/sim/MARLO 1",      "discovered"};
@@ -37,12 +33,7 @@ int main(int argc, char** argv) {
          "41 22 8:17 /LOGS /srv/logs rw - vfat /dev/sdb1 rw\n"},
     };
     for (const auto& [name, text] : seeds) {
-        std::ofstream out(folder / name, std::ios::binary);
-        out << text;
-        if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
-            return 1;
-        }
+        zelmor::fuzz::writeSeed(folder / name, text);
     }
     return 0;
 }
