@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/cli_run.h"
 #include "domain/enums/enum_table.h"
 #include "support/box_file_builder.h"
 
@@ -18,25 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using B = BoxFileBuilder;
-
-struct BoxRun {
-    int exitCode = -1;
-    std::string out;
-    std::string errors;
-
-    Json json() const { return Json::parse(out); }
-};
-
-BoxRun runCli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(ZELMOR_CLI_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    BoxRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.errors = process.readAllStandardError().toStdString();
-    return run;
-}
 
 std::size_t lineCount(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -70,7 +52,7 @@ TEST_F(CliBox, DumpPrintsTheLiveEntriesInTheOrderOfTheirLatestFrames) {
              B::listValue({B::nullValue(), B::boolValue(true), B::realValue(0.5)}));
     const QString box = write("db_app.box", file);
 
-    const BoxRun run = runCli({"box", "dump", box});
+    const CliRun run = runCli({"box", "dump", box});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(lineCount(run.out), 1u);
     const Json expected = {
@@ -95,7 +77,7 @@ TEST_F(CliBox, DumpOfADamagedFileShowsWhereTheValidPartEndsAndChangesNothing) {
     const QString box = write("damaged.box", file);
     const std::size_t end = file.frameOffsets()[1] + 17;
 
-    const BoxRun run = runCli({"box", "dump", box});
+    const CliRun run = runCli({"box", "dump", box});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Json json = run.json();
     EXPECT_EQ(json["frames"], 2);
@@ -120,7 +102,7 @@ TEST_F(CliBox, DumpFailuresExitWithOneAndOneLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const BoxRun run = runCli({"box", "dump", c.file});
+        const CliRun run = runCli({"box", "dump", c.file});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.out.empty());
         EXPECT_EQ(lineCount(run.errors), 1u) << run.errors;
@@ -141,7 +123,7 @@ TEST_F(CliBox, PutOpensTheBoxAsTheProgramDoes) {
     B damaged;
     damaged.put("a", "1").put("b", "2").truncate(30);
     const QString box = write("damaged.box", damaged);
-    const BoxRun repaired = runCli({"box", "put", box, "c", "3"});
+    const CliRun repaired = runCli({"box", "put", box, "c", "3"});
     ASSERT_EQ(repaired.exitCode, 0) << repaired.errors;
     EXPECT_NE(repaired.errors.find("cutting"), std::string::npos) << repaired.errors;
     EXPECT_EQ(B::readFile(fsPath("damaged.box")), B().put("a", "1").put("c", "3").bytes());
@@ -165,7 +147,7 @@ TEST_F(CliBox, PutFailuresExitWithOneAndTheReason) {
         QProcess holder;
         holder.start(QStringLiteral(ZELMOR_BOX_HELPER_PATH), {"hold", _dir.path(), "db_app"});
         ASSERT_TRUE(holder.waitForReadyRead(10000));
-        const BoxRun run = runCli({"box", "put", held, "k", "v"});
+        const CliRun run = runCli({"box", "put", held, "k", "v"});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(lineCount(run.errors), 1u) << run.errors;
         EXPECT_NE(run.errors.find("in use by another running copy of the program"),
@@ -188,7 +170,7 @@ TEST_F(CliBox, PutFailuresExitWithOneAndTheReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const BoxRun run = runCli(c.arguments);
+        const CliRun run = runCli(c.arguments);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(lineCount(run.errors), 1u) << run.errors;
         EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
@@ -208,7 +190,7 @@ TEST_F(CliBox, UsageErrorsExitWithTwo) {
         {"box", "put", path(".box"), "key", "text"},
     };
     for (const auto& arguments : cases) {
-        const BoxRun run = runCli(arguments);
+        const CliRun run = runCli(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_NE(run.errors.find("zelmor-cli box put FILE KEY TEXT"), std::string::npos);
     }

@@ -9,35 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/cli_run.h"
 #include "support/test_log_builder.h"
 
 namespace zelmor {
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    std::string out;
-    std::string errors;
-};
-
-CliResult runCli(const QStringList& arguments, bool withoutPlatform = true) {
-    QProcess process;
-    if (withoutPlatform) {
-        // As from a terminal without a display: the command chooses its platform itself.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        process.setProcessEnvironment(env);
-    }
-    process.start(QStringLiteral(ZELMOR_CLI_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    CliResult run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.errors = process.readAllStandardError().toStdString();
-    return run;
-}
 
 bool contains(const QImage& image, QColor color) {
     for (int y = 0; y < image.height(); ++y) {
@@ -75,16 +51,19 @@ protected:
 
 TEST_F(CliChart, DrawsEachSeriesOfALogAsAPngOfTheReportSize) {
     const QString megohmmeter = megohmmeterLog("1.LOG", "ENSAIO 1");
-    const QString microohmmeter =
-        log("2.LOG", TestLogBuilder::microohmmeter().microohmmeterEntry(0, 0.0012f, 10.0f)
-                         .microohmmeterEntry(5, 0.0013f, 10.0f));
-    const std::vector<std::pair<QString, QString>> cases = {
-        {"voltage", megohmmeter}, {"resistance", megohmmeter}, {"current", megohmmeter},
-        {"resistance", microohmmeter}, {"current", microohmmeter}};
+    const QString microohmmeter = log("2.LOG", TestLogBuilder::microohmmeter()
+                                                   .microohmmeterEntry(0, 0.0012f, 10.0f)
+                                                   .microohmmeterEntry(5, 0.0013f, 10.0f));
+    const std::vector<std::pair<QString, QString>> cases = {{"voltage", megohmmeter},
+                                                            {"resistance", megohmmeter},
+                                                            {"current", megohmmeter},
+                                                            {"resistance", microohmmeter},
+                                                            {"current", microohmmeter}};
     for (const auto& [series, file] : cases) {
         SCOPED_TRACE(series.toStdString() + " " + file.toStdString());
         QFile::remove(outPath());
-        const CliResult run = runCli({"chart", "--series", series, "--out", outPath(), file});
+        const CliRun run = runCli({"chart", "--series", series, "--out", outPath(), file},
+                                  /*withoutDisplay=*/true);
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.out, outPath().toStdString() + "\n");
         const QImage picture(outPath(), "PNG");
@@ -97,8 +76,8 @@ TEST_F(CliChart, DrawsEachSeriesOfALogAsAPngOfTheReportSize) {
 TEST_F(CliChart, MergedComparesTheFinalResistancesOfSeveralMegohmmeterLogs) {
     const QString first = megohmmeterLog("1.LOG", "ENSAIO 1");
     const QString second = megohmmeterLog("2.LOG", "ENSAIO 2");
-    const CliResult run =
-        runCli({"chart", "--series=merged", "--out=" + outPath(), first, second});
+    const CliRun run = runCli({"chart", "--series=merged", "--out=" + outPath(), first, second},
+                              /*withoutDisplay=*/true);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const QImage picture(outPath(), "PNG");
     ASSERT_EQ(picture.size(), QSize(1024, 600));
@@ -138,14 +117,15 @@ TEST_F(CliChart, RefusesLogsItCannotDrawWithAReasonAndWritesNothing) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         QStringList args = {"chart", "--out", outPath()};
         args += c.args;
-        const CliResult run = runCli(args);
+        const CliRun run = runCli(args, /*withoutDisplay=*/true);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
         EXPECT_FALSE(QFile::exists(outPath()));
     }
 
-    const CliResult unwritable = runCli(
-        {"chart", "--series", "voltage", "--out", _dir.filePath("no/such/folder/c.png"), megohmmeter});
+    const CliRun unwritable = runCli({"chart", "--series", "voltage", "--out",
+                                      _dir.filePath("no/such/folder/c.png"), megohmmeter},
+                                     /*withoutDisplay=*/true);
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_NE(unwritable.errors.find("cannot write"), std::string::npos) << unwritable.errors;
 }

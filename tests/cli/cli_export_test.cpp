@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/cli_run.h"
 #include "domain/format/date_time_extension.h"
 #include "export/xlsx_dump.h"
 #include "support/test_log_builder.h"
@@ -18,23 +19,6 @@ namespace fs = std::filesystem;
 using xlsxdump::folderEntries;
 using xlsxdump::number;
 using xlsxdump::text;
-
-struct CliResult {
-    int exitCode = -1;
-    std::string out;
-    std::string errors;
-};
-
-CliResult runCli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(ZELMOR_CLI_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    CliResult run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.errors = process.readAllStandardError().toStdString();
-    return run;
-}
 
 bool isOneLine(const std::string& text) {
     return !text.empty() && text.find('\n') == text.size() - 1;
@@ -67,7 +51,7 @@ TEST_F(CliExportXlsx, WritesOneWorkbookNamedAfterNowAndPrintsItsPath) {
                                             .megohmmeterEntry(5000.0f, 0.001f, 500.0f, 1));
 
     const QDateTime before = QDateTime::currentDateTime();
-    const CliResult run = runCli({"export-xlsx", "--out", outArg(), first, second});
+    const CliRun run = runCli({"export-xlsx", "--out", outArg(), first, second});
     const QDateTime after = QDateTime::currentDateTime();
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(run.errors.empty()) << run.errors;
@@ -118,7 +102,7 @@ TEST_F(CliExportXlsx, FailuresExitWithOneAndAOneLineReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CliResult run = runCli(QStringList{"export-xlsx"} + c.arguments);
+        const CliRun run = runCli(QStringList{"export-xlsx"} + c.arguments);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.out.empty()) << run.out;
         EXPECT_TRUE(isOneLine(run.errors)) << run.errors;
@@ -138,7 +122,7 @@ TEST_F(CliExportXlsx, UsageErrorsExitWithTwo) {
         {"export-xlsx", "--out", outArg(), "--sheet", "x", megohmmeter},
     };
     for (const QStringList& arguments : cases) {
-        const CliResult run = runCli(arguments);
+        const CliRun run = runCli(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_FALSE(run.errors.empty());
     }

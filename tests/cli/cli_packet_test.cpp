@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/cli_run.h"
 #include "domain/enums/enum_table.h"
 #include "support/status_packet_builder.h"
 
@@ -17,23 +18,6 @@ namespace zelmor {
 namespace {
 
 using S = StatusPacketBuilder;
-
-struct PacketRun {
-    int exitCode = -1;
-    std::string out;
-    std::string errors;
-};
-
-PacketRun runCli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(ZELMOR_CLI_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    PacketRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.errors = process.readAllStandardError().toStdString();
-    return run;
-}
 
 QString hex(const std::vector<std::uint8_t>& bytes) {
     QString text;
@@ -58,18 +42,18 @@ TEST(CliPacket, FramePrintsThePacketInUpperCaseHex) {
     for (const auto& c : cases) {
         QStringList args{"packet", "frame"};
         args += c.args;
-        const PacketRun run = runCli(args);
+        const CliRun run = runCli(args);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.out, c.out) << c.args.join(' ').toStdString();
     }
 }
 
 TEST(CliPacket, FrameOfTooLongAPayloadFails) {
-    const PacketRun full = runCli({"packet", "frame", QString("AB").repeated(255)});
+    const CliRun full = runCli({"packet", "frame", QString("AB").repeated(255)});
     EXPECT_EQ(full.exitCode, 0);
     EXPECT_EQ(full.out.size(), 260u * 3);
 
-    const PacketRun run = runCli({"packet", "frame", QString("AB").repeated(256)});
+    const CliRun run = runCli({"packet", "frame", QString("AB").repeated(256)});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "Payload cant have more than 255 bytes\n");
     EXPECT_TRUE(run.out.empty());
@@ -78,7 +62,7 @@ TEST(CliPacket, FrameOfTooLongAPayloadFails) {
 TEST(CliPacket, DecodePrintsTheRecordOfTheKind) {
     const S status = S().serialNumber("ZL-7").language(1).testsNumber(42);
     for (const char* kind : {"megohmmeter", "ttr"}) {
-        const PacketRun run = runCli({"packet", "decode", "--type", kind, hex(status.packet())});
+        const CliRun run = runCli({"packet", "decode", "--type", kind, hex(status.packet())});
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         const Json json = Json::parse(run.out);
         EXPECT_EQ(json["type"], kind);
@@ -110,7 +94,7 @@ TEST(CliPacket, DecodeOfSomethingElseExitsOneWithOneLine) {
         {"megohmmeter", hex(S().temperatureUnit(1).packet()), "temperature unit byte 1"},
     };
     for (const auto& c : cases) {
-        const PacketRun run = runCli({"packet", "decode", "--type", c.kind, c.packet});
+        const CliRun run = runCli({"packet", "decode", "--type", c.kind, c.packet});
         EXPECT_EQ(run.exitCode, 1) << c.reason;
         EXPECT_TRUE(run.out.empty());
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
@@ -130,7 +114,7 @@ TEST(CliPacket, BadUsageExitsTwo) {
         {"packet", "send", "00"},
     };
     for (const auto& args : cases) {
-        const PacketRun run = runCli(args);
+        const CliRun run = runCli(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_NE(run.errors.find("usage:"), std::string::npos);
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/cli_run.h"
 #include "domain/enums/enum_table.h"
 #include "support/test_log_builder.h"
 
@@ -14,30 +15,6 @@ namespace {
 
 const std::string N = "\u202F";
 const std::string kOhm = "\u03A9";
-
-struct CliRun {
-    int exitCode = -1;
-    std::vector<std::string> lines;  // standard output, one entry per line
-    std::string errors;
-
-    Json json(std::size_t line) const { return Json::parse(lines.at(line)); }
-};
-
-CliRun runCli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(ZELMOR_CLI_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    CliRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    const QByteArray out = process.readAllStandardOutput();
-    for (const QByteArray& line : out.split('\n')) {
-        if (!line.isEmpty()) {
-            run.lines.push_back(line.toStdString());
-        }
-    }
-    run.errors = process.readAllStandardError().toStdString();
-    return run;
-}
 
 class Cli : public ::testing::Test {
 protected:
@@ -85,7 +62,7 @@ TEST_F(Cli, InspectLoadsWholeLogsAndReportsFailuresInOrder) {
 
     const CliRun run = runCli({"inspect", good, notALog, missing});
     EXPECT_EQ(run.exitCode, 1);
-    ASSERT_EQ(run.lines.size(), 3u);
+    ASSERT_EQ(run.lines().size(), 3u);
 
     const Json first = run.json(0);
     EXPECT_EQ(first["file"], good.toStdString());
@@ -104,7 +81,7 @@ TEST_F(Cli, InspectLoadsWholeLogsAndReportsFailuresInOrder) {
     EXPECT_EQ(run.json(1)["file"], notALog.toStdString());
     EXPECT_TRUE(run.json(1)["error"].get<std::string>().find("not a test log") !=
                 std::string::npos)
-        << run.lines[1];
+        << run.lines()[1];
     EXPECT_TRUE(run.json(2).contains("error"));
     EXPECT_FALSE(run.json(2).contains("test"));
 }
@@ -112,7 +89,7 @@ TEST_F(Cli, InspectLoadsWholeLogsAndReportsFailuresInOrder) {
 TEST_F(Cli, InspectHeadOnlyReadsTheHeadersAlone) {
     const CliRun run = runCli({"inspect", "--head-only", megohmmeterLog()});
     EXPECT_EQ(run.exitCode, 0);
-    ASSERT_EQ(run.lines.size(), 1u);
+    ASSERT_EQ(run.lines().size(), 1u);
     const Json test = run.json(0)["test"];
     EXPECT_TRUE(test["data"].empty());
     EXPECT_EQ(test["polarizationIndex"].get<double>(), static_cast<double>(1.6f));
@@ -196,7 +173,7 @@ TEST_F(Cli, ShowOtherKinds) {
 
     const CliRun run = runCli({"show", "--json", micro, milli, ttrCt, ground});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    ASSERT_EQ(run.lines.size(), 4u);
+    ASSERT_EQ(run.lines().size(), 4u);
 
     const Json microView = run.json(0);
     EXPECT_EQ(labels(microView["info"]).size(), 11u);
@@ -267,10 +244,11 @@ TEST_F(Cli, ShowPlainTextAlignsLabelsAndReportsFailuresOnStandardError) {
     const QString broken = write("7.LOG", TestLogBuilder::ttr().truncate(140));
     const CliRun run = runCli({"show", log, broken});
     EXPECT_EQ(run.exitCode, 1);
-    ASSERT_FALSE(run.lines.empty());
-    EXPECT_EQ(run.lines[0], "== " + log.toStdString() + " ==");
+    const std::vector<std::string> lines = run.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "== " + log.toStdString() + " ==");
     const auto has = [&](const std::string& text) {
-        return std::find(run.lines.begin(), run.lines.end(), text) != run.lines.end();
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
     };
     EXPECT_TRUE(has("Informações"));
     EXPECT_TRUE(has("  Nome do teste         ENSAIO 17"));
