@@ -17,6 +17,7 @@
 #include "kovu_comm_usb/device_service.h"
 #include "kovu_comm_usb/kovu_comm_usb.h"
 #include "support/alert_recorder.h"
+#include "support/temporary_services.h"
 #include "support/test_log_builder.h"
 
 namespace zelmor {
@@ -53,25 +54,11 @@ std::vector<std::uint8_t> statusPacket(const std::string& serial, std::uint32_t 
     return KovuProtocolHelper::buildUsbPacket(payload);
 }
 
-class DeviceRegistryTest : public ::testing::Test {
+class DeviceRegistryTest : public TemporaryServicesTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(temp.isValid());
-        root = fs::path(temp.path().toStdString());
-        storage = std::make_unique<LocalStorageService>(root / "boxes");
-        storage->initUser();
-        files = std::make_unique<FileService>(root / "docs");
-        files->init();
-        tests = std::make_unique<TestFileService>(*files, std::chrono::milliseconds(0));
-        restart();
-    }
+    void SetUp() override { startServices(usb); }
 
-    // A fresh registry over the same stores, as after a restart of the program.
-    void restart() {
-        registry.reset();
-        registry = std::make_unique<DeviceService>(*storage, *tests, usb);
-        registry->_init();
-    }
+    void restart() { restartRegistry(usb); }
 
     DevicePtr only() const {
         EXPECT_EQ(registry->devices().size(), 1u);
@@ -83,14 +70,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QTemporaryDir temp;
-    fs::path root;
-    std::unique_ptr<LocalStorageService> storage;
-    std::unique_ptr<FileService> files;
-    std::unique_ptr<TestFileService> tests;
     // Not started: the registry is driven through the transport's own signals.
     KovuCommUsb usb;
-    std::unique_ptr<DeviceService> registry;
 };
 
 TEST_F(DeviceRegistryTest, StartsEmptyWithoutHistory) {

@@ -19,11 +19,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "core/services/file_service.h"
-#include "core/services/test_file_service.h"
-#include "core/storage/local_storage_service.h"
-#include "kovu_comm_usb/device_service.h"
 #include "kovu_comm_usb/kovu_comm_usb.h"
+#include "support/temporary_services.h"
 
 namespace zelmor {
 
@@ -78,28 +75,21 @@ private:
 // The services over a temporary folder and the running process-wide transport. The transport
 // remembers every endpoint it has seen and a new simulator gets the pseudo-terminal path of the
 // previous one, so a process runs one case (as ctest runs them); later cases are skipped.
-class SimulatedInstrumentTest : public ::testing::Test {
+class SimulatedInstrumentTest : public TemporaryServicesTest {
 protected:
     static constexpr const char* kSerial = "ZLM-0001";
 
     void SetUp() override {
         static int casesInThisProcess = 0;
         if (++casesInThisProcess > 1) GTEST_SKIP() << "run one case per process";
-        ASSERT_TRUE(temp.isValid());
-        root = std::filesystem::path(temp.path().toStdString());
+        startServices(KovuCommUsb::instance());
+        if (HasFatalFailure()) return;
         monitorFile = root / "monitor.json";
         drive = root / "drive";
         std::filesystem::create_directories(drive);
         setenv("ZELMOR_USB_MONITOR_LIB", ZELMOR_SCRIPTED_MONITOR_PATH, 1);
         setenv("ZELMOR_USB_MONITOR_SCRIPT", monitorFile.c_str(), 1);
         setenv("ZELMOR_SERIAL_BACKEND", "posix", 1);
-        storage = std::make_unique<LocalStorageService>(root / "boxes");
-        storage->initUser();
-        files = std::make_unique<FileService>(root / "docs");
-        files->init();
-        tests = std::make_unique<TestFileService>(*files, std::chrono::milliseconds(0));
-        registry = std::make_unique<DeviceService>(*storage, *tests, KovuCommUsb::instance());
-        registry->_init();
         KovuCommUsb::init();
         ASSERT_TRUE(QTest::qWaitFor([] { return KovuCommUsb::instance().isRunning(); }, 5000))
             << KovuCommUsb::instance().failureReason();
@@ -117,14 +107,8 @@ protected:
         return arguments + extra;
     }
 
-    QTemporaryDir temp;
-    std::filesystem::path root;
     std::filesystem::path monitorFile;
     std::filesystem::path drive;
-    std::unique_ptr<LocalStorageService> storage;
-    std::unique_ptr<FileService> files;
-    std::unique_ptr<TestFileService> tests;
-    std::unique_ptr<DeviceService> registry;
 };
 
 }  // namespace zelmor

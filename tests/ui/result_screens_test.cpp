@@ -28,6 +28,7 @@
 #include "kovu_comm_usb/device_cubit.h"
 #include "kovu_comm_usb/device_service.h"
 #include "kovu_comm_usb/kovu_comm_usb.h"
+#include "support/temporary_services.h"
 #include "support/test_log_builder.h"
 #include "ui/charts/custom_chart_base.h"
 #include "ui/charts/custom_column_chart.h"
@@ -38,8 +39,8 @@
 #include "ui/devices/custom_tests_view.h"
 #include "ui/devices/device_module.h"
 #include "ui/devices/device_tests_saved_page.h"
-#include "ui/kit/custom_checkbox.h"
 #include "ui/kit/custom_button.h"
+#include "ui/kit/custom_checkbox.h"
 #include "ui/kit/custom_full_screen_view.h"
 #include "ui/kit/custom_hover_icon_button.h"
 #include "ui/kit/custom_page_indicators_button.h"
@@ -132,19 +133,12 @@ TestLogBuilder megohmmeterRun(int index, int samples, float firstOhms) {
 
 // The program's services over a folder of their own, the device area and its result screens in
 // the real window.
-class ResultScreens : public ::testing::Test {
+class ResultScreens : public TemporaryServicesTest {
 protected:
     void SetUp() override {
         FormattingLocale::setCurrent("pt_BR");
-        ASSERT_TRUE(temp.isValid());
-        root = fs::path(temp.path().toStdString());
-        storage = std::make_unique<LocalStorageService>(root / "boxes");
-        storage->initUser();
-        files = std::make_unique<FileService>(root / "docs");
-        files->init();
-        tests = std::make_unique<TestFileService>(*files, 0ms);
-        registry = std::make_unique<DeviceService>(*storage, *tests, usb);
-        registry->_init();
+        startServices(usb);
+        if (HasFatalFailure()) return;
         module = std::make_unique<DeviceModule>([this]() -> DeviceService& { return *registry; },
                                                 [this]() -> TestFileService& { return *tests; });
         RouteTable routes = RouteTable::standard();
@@ -267,14 +261,8 @@ protected:
     };
     std::optional<ShownLoading> shownLoading;
 
-    QTemporaryDir temp;
-    fs::path root;
-    std::unique_ptr<LocalStorageService> storage;
-    std::unique_ptr<FileService> files;
-    std::unique_ptr<TestFileService> tests;
     // Not started: no instrument is plugged in these cases.
     KovuCommUsb usb;
-    std::unique_ptr<DeviceService> registry;
     SidebarCubit sidebar;
     std::unique_ptr<DeviceModule> module;
     std::unique_ptr<MainWindow> window;
