@@ -1,7 +1,6 @@
 #include "domain/models/company_model.h"
 
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,23 +9,10 @@
 
 #include "domain/models/equipment_model.h"
 #include "domain/models/operator_model.h"
+#include "support/json_checks.h"
 
 namespace zelmor {
 namespace {
-
-bool isUuidV4(const std::string& text) {
-    static const std::regex pattern(
-        "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
-    return std::regex_match(text, pattern);
-}
-
-std::vector<std::string> keysOf(const Json& object) {
-    std::vector<std::string> keys;
-    for (const auto& item : object.items()) {
-        keys.push_back(item.key());
-    }
-    return keys;
-}
 
 const std::vector<std::string> kAddressKeys = {"street", "district", "postalCode", "number",
                                                "city",   "state",    "country"};

@@ -1,13 +1,13 @@
 #include "domain/models/device_model.h"
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "domain/helpers/json_date_time.h"
+#include "support/json_checks.h"
 
 namespace zelmor {
 namespace {
@@ -22,20 +22,6 @@ std::string argumentErrorOf(Action action) {
     }
     ADD_FAILURE() << "no ArgumentError";
     return {};
-}
-
-bool isUuidV4(const std::string& text) {
-    static const std::regex pattern(
-        "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
-    return std::regex_match(text, pattern);
-}
-
-std::vector<std::string> keysOf(const Json& object) {
-    std::vector<std::string> keys;
-    for (const auto& item : object.items()) {
-        keys.push_back(item.key());
-    }
-    return keys;
 }
 
 const std::vector<std::string> kDeviceKeys = {

@@ -13,17 +13,10 @@
 #include <QTemporaryDir>
 
 #include "domain/helpers/json_date_time.h"
+#include "support/json_checks.h"
 
 namespace zelmor {
 namespace {
-
-std::vector<std::string> keysOf(const Json& object) {
-    std::vector<std::string> keys;
-    for (const auto& item : object.items()) {
-        keys.push_back(item.key());
-    }
-    return keys;
-}
 
 QDateTime local(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), Qt::LocalTime);

@@ -12,17 +12,10 @@
 #include "domain/models/report_milliohmmeter_model.h"
 #include "domain/models/report_ttr_model.h"
 #include "domain/models/test_megohmmeter_model.h"
+#include "support/json_checks.h"
 
 namespace zelmor {
 namespace {
-
-std::vector<std::string> keysOf(const Json& object) {
-    std::vector<std::string> keys;
-    for (const auto& item : object.items()) {
-        keys.push_back(item.key());
-    }
-    return keys;
-}
 
 const std::vector<std::string> kReportKeys = {
     "id",          "name",        "comment",   "clientCompany",

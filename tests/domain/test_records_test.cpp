@@ -6,6 +6,7 @@
 #include "domain/models/test_microohmmeter_model.h"
 #include "domain/models/test_milliohmmeter_model.h"
 #include "domain/models/test_ttr_model.h"
+#include "support/json_checks.h"
 
 namespace zelmor {
 namespace {
@@ -23,14 +24,6 @@ TestMegohmmeterModel megohmmeterWith(std::vector<TestMegohmmeterDataModel> sampl
     *test.data = std::move(samples);
     test.processScale();
     return test;
-}
-
-std::vector<std::string> keysOf(const Json& json) {
-    std::vector<std::string> keys;
-    for (const auto& item : json.items()) {
-        keys.push_back(item.key());
-    }
-    return keys;
 }
 
 const std::vector<std::string> kBaseKeys = {
