@@ -31,7 +31,7 @@ ZELMOR_BUILD_PACKAGES=(
     qt6-base-dev libicu-dev nlohmann-json3-dev zlib1g-dev libxlsxwriter-dev
     libserialport-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev fonts-lato
     libgtest-dev libgmock-dev libbenchmark-dev
-    locales tzdata
+    locales tzdata ccache
 )
 
 # Independent readers that the tests check written files with.
