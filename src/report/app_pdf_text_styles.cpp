@@ -1,0 +1,71 @@
+#include "report/app_pdf_text_styles.h"
+
+#include <mutex>
+
+#include <QFontDatabase>
+#include <QLoggingCategory>
+
+#include "report/pdf_assets.h"
+
+namespace zelmor {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPdfFonts, "zelmor.report.fonts")
+
+// Lato's family name; the shipped faces register under it, and a system copy of Lato (Debian's
+// fonts-lato) is the same font.
+QString& registeredFamily() {
+    static QString family = QStringLiteral("Lato");
+    return family;
+}
+
+QFont makeFont(int pixelSize, bool bold) {
+    QFont font(registeredFamily());
+    font.setPixelSize(pixelSize);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    font.setStyleHint(QFont::SansSerif);
+    // Unhinted advances are the ones the PDF keeps, so text measured here lines up when printed.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    return font;
+}
+
+}  // namespace
+
+void AppPdfTextStyles::registerFonts(const PdfAssets& assets) {
+    static std::once_flag once;
+    std::call_once(once, [&assets] {
+        for (const QByteArray& bytes : assets.fonts) {
+            const int id = QFontDatabase::addApplicationFontFromData(bytes);
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (id < 0 || families.isEmpty()) {
+                qCWarning(lcPdfFonts) << "a report font could not be registered";
+                continue;
+            }
+            registeredFamily() = families.first();
+        }
+    });
+}
+
+QString AppPdfTextStyles::family() {
+    return registeredFamily();
+}
+
+QFont AppPdfTextStyles::pdfGilroy() {
+    return makeFont(9, false);
+}
+QFont AppPdfTextStyles::pdfGilroyBoldS() {
+    return makeFont(9, true);
+}
+QFont AppPdfTextStyles::pdfGilroyBold() {
+    return makeFont(12, true);
+}
+QFont AppPdfTextStyles::pdfGilroyN() {
+    return makeFont(12, false);
+}
+QFont AppPdfTextStyles::pdfGilroyL() {
+    return makeFont(14, false);
+}
+
+}  // namespace zelmor
