@@ -24,10 +24,11 @@ QFont makeFont(int pixelSize, bool bold) {
     QFont font(registeredFamily());
     font.setPixelSize(pixelSize);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    font.setStyleHint(QFont::SansSerif);
+    // No shaping: Latin text needs none, and a ligature such as Lato's "ti" would reach the PDF
+    // as one glyph that text extraction and search cannot map back to its two letters.
+    font.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
     // Unhinted advances are the ones the PDF keeps, so text measured here lines up when printed.
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(true);
     return font;
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include "domain/format/formatting_locale.h"
 #include "domain/models/report_megohmmeter_model.h"
 #include "report/pdf_blocks.h"
 #include "report/report_fixtures.h"
@@ -51,6 +52,7 @@ QString headedDocument(const QTemporaryDir& dir, const ReportModel& report, int 
 }
 
 TEST(PdfBlocksTest, HeaderAndFooterOnEveryPageWithPageNumbers) {
+    const FormattingLocale::Scope locale("pt_BR");
     QTemporaryDir dir;
     const auto report = sampleReport("Obra7");
     const QString path = headedDocument(dir, *report, 3);
@@ -178,7 +180,7 @@ TEST(PdfBlocksTest, TextBoxIsAsHighAsItsWrappedText) {
         if (line.text().startsWith(QStringLiteral("palavra"))) {
             EXPECT_LT(line.xMax, kLeft + 505 + 0.5);
         }
-            EXPECT_LT(line.xMax, kLeft + 505 + 0.5);
+        EXPECT_LT(line.xMax, kLeft + 505 + 0.5);
     }
     EXPECT_NEAR(read.words(QStringLiteral("below"))[0].yMin, kContentTop + box.height() + 20, 3);
 }

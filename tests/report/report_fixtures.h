@@ -45,6 +45,12 @@ inline QString writePdf(const PdfController& pdf, const QTemporaryDir& dir,
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(pdf.toPdf());
     file.close();
+    // ZELMOR_REPORT_PDF_DIR keeps a copy of the last document of each name, to look at.
+    const QString keep = qEnvironmentVariable("ZELMOR_REPORT_PDF_DIR");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep + QLatin1Char('/') + name);
+        QFile::copy(path, keep + QLatin1Char('/') + name);
+    }
     return path;
 }
 
