@@ -36,5 +36,5 @@ ZELMOR_BUILD_PACKAGES=(
 
 # Independent readers that the tests check written files with.
 ZELMOR_TEST_PACKAGES=(
-    python3 python3-openpyxl
+    python3 python3-openpyxl poppler-utils
 )

@@ -19,6 +19,7 @@
 #include "kovu_comm_usb/kovu_comm_usb.h"
 #include "kovu_exception/kovu_errors.h"
 #include "kovu_exception/kovu_exception.h"
+#include "report/pdf_service.h"
 #include "ui/shell/dialog_folder_picker.h"
 #include "ui/shell/main_window.h"
 
@@ -101,7 +102,11 @@ StartupResult startMainServices() {
 }
 
 void startLazySingletons() {
-    // The PDF service joins here: nothing waits for its fonts and worker.
+    // Last of all, and nothing waits for its fonts and worker.
+    unwaited("PdfService.init", [] {
+        PdfService::instance().setFolderPicker(std::make_shared<DialogFolderPicker>());
+        PdfService::instance().init();
+    });
 }
 
 }  // namespace zelmor

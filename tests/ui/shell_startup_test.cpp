@@ -73,7 +73,7 @@ TEST_F(StartupTest, StartsTheServicesInOrderAndReachesHomeTwoSecondsAfterTheUser
               (std::vector<std::string>{
                   "LocalStorageService.initApp", "UserLocalStorageService.init",
                   "AppSettingsService.init", "FileService.init", "TestFileService.init",
-                  "AppHelper.init", "DeviceService.init", "KovuCommUsb.init"}));
+                  "AppHelper.init", "DeviceService.init", "KovuCommUsb.init", "PdfService.init"}));
     const QDateTime loaded = stampOf(log, "user store loaded");
     const QDateTime home = stampOf(log, "home screen reached");
     ASSERT_TRUE(loaded.isValid()) << log.toStdString();
@@ -85,7 +85,7 @@ TEST_F(StartupTest, StartsTheServicesInOrderAndReachesHomeTwoSecondsAfterTheUser
     // The same lines went to the log file in the user's data folder.
     QFile file(temp.filePath("data/zelmor/zelmor.log"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(startupSteps(QString::fromUtf8(file.readAll())).size(), 8u);
+    EXPECT_EQ(startupSteps(QString::fromUtf8(file.readAll())).size(), 9u);
 }
 
 TEST_F(StartupTest, SecondCopyOnTheSameDataEndsWithOne) {

@@ -52,5 +52,6 @@ int runExportXlsx(const std::vector<std::string>& args);
 int runBox(const std::vector<std::string>& args);
 int runPacket(const std::vector<std::string>& args);
 int runChart(const std::vector<std::string>& args);
+int runReport(const std::vector<std::string>& args);
 
 }  // namespace zelmor::cli

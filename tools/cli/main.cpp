@@ -27,7 +27,8 @@ void printUsage() {
                  "milliohmmeter|microohmmeter|ttr|megohmmeter|groundMeter HEX\n"
                  "  zelmor-cli usb list [--library PATH]\n"
                  "  zelmor-cli chart --series voltage|resistance|current|merged --out FILE.png "
-                 "FILE...\n";
+                 "FILE...\n"
+                 "  zelmor-cli report --out DIR [--report FILE.json] FILE...\n";
 }
 
 }  // namespace zelmor::cli
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
     }
     if (command == "chart") {
         return runChart(args);
+    }
+    if (command == "report") {
+        return runReport(args);
     }
     if (command == "usb") {
         return runUsb(args);

@@ -1,6 +1,7 @@
 #include "core/helpers/app_helper.h"
 
 #include <QLoggingCategory>
+#include <QString>
 
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
@@ -36,7 +37,9 @@ std::string AppHelper::applicationTitle() {
     return isProduction() ? "ZELMOR" : "ZELMOR Development";
 }
 
-std::string AppHelper::versionMark() { return isProduction() ? "" : "(Versão Desenvolvimento)"; }
+std::string AppHelper::versionMark() {
+    return isProduction() ? "" : "(Versão Desenvolvimento)";
+}
 
 namespace {
 void alertWith(ResponseStatusEnum status, const std::string& message) {
@@ -55,6 +58,11 @@ void AppHelper::displayAlertInfo(const std::string& message) {
 
 void AppHelper::displayAlertSuccess(const std::string& message) {
     alertWith(ResponseStatusEnum::success, message);
+}
+
+std::string AppHelper::makerWebAddress() {
+    const QString configured = qEnvironmentVariable("ZELMOR_MAKER_WEB_ADDRESS").trimmed();
+    return configured.isEmpty() ? std::string(kDefaultMakerWebAddress) : configured.toStdString();
 }
 
 void AppHelper::printWrapped(std::string_view text) {

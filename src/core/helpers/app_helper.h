@@ -24,6 +24,10 @@ public:
     static std::string applicationTitle();
     // The mark behind the web-address label: "" or "(Versão Desenvolvimento)".
     static std::string versionMark();
+    // The maker's web address of this installation: ZELMOR_MAKER_WEB_ADDRESS when set, else
+    // kDefaultMakerWebAddress. The title bar and the reports' footer show it.
+    static std::string makerWebAddress();
+    static constexpr const char* kDefaultMakerWebAddress = "www.zelmor.com.br";
 
     // Whether a page of `route` may rebuild: only while its route is the one on top, so pages
     // hidden under another one do not redraw for nothing.

@@ -128,8 +128,7 @@ CustomAppBar::CustomAppBar(AppBarCubit& cubit, QWidget* parent) : QWidget(parent
 }
 
 QString CustomAppBar::makerWebAddress() {
-    const QString configured = qEnvironmentVariable("ZELMOR_MAKER_WEB_ADDRESS").trimmed();
-    return configured.isEmpty() ? QString::fromLatin1(kDefaultMakerWebAddress) : configured;
+    return QString::fromStdString(AppHelper::makerWebAddress());
 }
 
 QString CustomAppBar::labelText() {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/helpers/app_helper.h"
+
 class QLabel;
 
 namespace zelmor {
@@ -53,7 +55,7 @@ class CustomAppBar : public QWidget {
 public:
     static constexpr int kHeight = 38;
     // The maker's site when the installation names none (ZELMOR_MAKER_WEB_ADDRESS).
-    static constexpr const char* kDefaultMakerWebAddress = "www.zelmor.com.br";
+    static constexpr const char* kDefaultMakerWebAddress = AppHelper::kDefaultMakerWebAddress;
 
     explicit CustomAppBar(AppBarCubit& cubit, QWidget* parent = nullptr);
 

@@ -1,0 +1,114 @@
+#include "report/kinds/megohmmeter_pdf_service.h"
+
+#include <array>
+
+#include "core/extensions/test_list_extension.h"
+#include "domain/format/number_extension.h"
+#include "domain/helpers/date_time_helper.h"
+#include "report/kinds/sampled_test_sections.h"
+
+namespace zelmor {
+
+namespace {
+
+// Below this a test, and the comparison of several tests, start on a fresh page.
+constexpr double kTestMinHeight = 450;
+
+// The sample table's rows from the test's per-sample texts, one row per resistance text.
+template <typename Texts>
+std::vector<std::array<std::string, 4>> sampleRows(const Texts& voltages, const Texts& resistances,
+                                                   const Texts& currents) {
+    std::vector<std::array<std::string, 4>> rows;
+    rows.reserve(resistances.size());
+    for (std::size_t k = 0; k < resistances.size(); ++k) {
+        rows.push_back({SampledTestSections::sampleTime(k), std::string(voltages[k]),
+                        std::string(resistances[k]), std::string(currents[k])});
+    }
+    return rows;
+}
+
+}  // namespace
+
+void MegohmmeterPdfService::generate(PdfController& pdf, const ReportMegohmmeterModel& report) {
+    ReportPdfService::placeCommonSections(pdf, report);
+    _handleMultipleTestsResults(pdf, report);
+    for (std::size_t i = 0; i < report.tests.size(); ++i) {
+        pdf.addBlankPageIfLessThan(kTestMinHeight);
+        _buildTestResultData(pdf, report, i);
+    }
+}
+
+ReportPdfService::Rows MegohmmeterPdfService::testRows(const TestMegohmmeterModel& test) {
+    return {
+        {"Resistência mínima", test.getResistanceMin()},
+        {"Resistência média", test.getResistanceAverage()},
+        {"Resistência máxima", test.getResistanceMax()},
+    };
+}
+
+ReportPdfService::Rows MegohmmeterPdfService::finalResultRows(const TestMegohmmeterModel& test) {
+    using NumberExtension::getNoDecimal;
+    return {
+        {"Duração real", DateTimeHelper::getStringHourFromInt(test.duration)},
+        {"Índice de absorção dialética (D.A.I)", getNoDecimal(test.dielectricAbsorptionRatio)},
+        {"Resistência final", test.getFinalResistanceUnit()},
+        {"Índice de polarização (P.I)", getNoDecimal(test.polarizationIndex)},
+        {"Corrente final", test.getFinalCurrentUnit()},
+        {"Capacitância", test.getCapacitanceUnit()},
+        {"Tensão final", test.getFinalVoltageUnit()},
+        {"Dieletric Discharge (D.D)", getNoDecimal(test.dielectricDischarge)},
+        {"RK20-O", test.getInsulationResistance20OUnit()},
+        {"RK20-S", test.getInsulationResistance20SUnit()},
+        {"RK40-O", test.getInsulationResistance40OUnit()},
+        {"RK40-S", test.getInsulationResistance40SUnit()},
+    };
+}
+
+void MegohmmeterPdfService::_handleMultipleTestsResults(PdfController& pdf,
+                                                        const ReportMegohmmeterModel& report) {
+    if (report.tests.size() < 2) {
+        return;
+    }
+    pdf.addBlankPageIfLessThan(kTestMinHeight);
+    if (report.hasTableTests) {
+        PdfTable table = buildGridDynamicColumns(
+            {"Nome do teste", "Data", "Duração", "R", "V", "I", "DAI", "P.I"},
+            TestListExtension::getMegohmmeterMergedTableData(report.tests),
+            {2, 2, 2, 1, 1, 1, 1, 1});
+        // The title sits directly on the table (no gap) and goes wherever its first rows go.
+        table.lead = buildTitle("Tabela de ensaios");
+        pdf.addTableSync(table);
+    }
+    SampledTestSections::placeCharts(pdf, {{report.hasChartResistancePerTests,
+                                            "Resistência x Testes", report.chartMergedTestsData}});
+}
+
+void MegohmmeterPdfService::_buildTestResultData(PdfController& pdf,
+                                                 const ReportMegohmmeterModel& report,
+                                                 std::size_t index) {
+    const auto& test = testAs<TestMegohmmeterModel>(*report.tests[index]);
+    ReportPdfService::placeTestInfo(pdf, report, index, testRows(test));
+    SampledTestSections::placeCharts(
+        pdf, {{report.hasChartVoltage, "Tensão x Tempo", test.chartVoltageData},
+              {report.hasChartResistance, "Resistência x Tempo", test.chartResistanceData},
+              {report.hasChartCurrent, "Corrente x Tempo", test.chartCurrentData}});
+    if (report.hasTableResult) {
+        _handleTestResultTable(pdf, test);
+    }
+    pdf.addSync(_buildTestFinalResult(test));
+}
+
+void MegohmmeterPdfService::_handleTestResultTable(PdfController& pdf,
+                                                   const TestMegohmmeterModel& test) {
+    SampledTestSections::placeSampleTable(
+        pdf, buildGridFourColumns(
+                 sampleRows(test.voltageUnits, test.resistanceUnits, test.currentUnits),
+                 {"Tempo", "Tensão", "Resistência", "Corrente"}));
+}
+
+PdfBlock MegohmmeterPdfService::_buildTestFinalResult(const TestMegohmmeterModel& test) {
+    // "Duração real" is always there, so the grid is never empty.
+    return ReportPdfService::titled("Resultados finais", buildKeyValueTwoGrid(finalResultRows(test)));
+}
+
+}  // namespace zelmor

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QPointF>
+
+#include "report/pdf_constants.h"
+
+class QPainter;
+
+namespace zelmor {
+
+// A laid-out piece of a page: its exact height, known before anything is painted, and how to
+// paint it once the composer has placed it. Blocks are built from other blocks placed at
+// offsets, so a section measures itself with the very layout it paints.
+class PdfBlock {
+public:
+    // Paints with the painter's origin at the block's top left corner.
+    using Paint = std::function<void(QPainter&)>;
+
+    PdfBlock() = default;  // empty: height 0, paints nothing
+    PdfBlock(double height, Paint paint);
+
+    double height() const { return _height; }
+    void setHeight(double height) { _height = height; }
+    // A block of height 0 is left out by the composer, with no gap.
+    bool isEmpty() const { return _height <= 0; }
+
+    // Adds `child`'s painting at (x, y) within this block. The height stays what it was; set it
+    // when the children decide it.
+    PdfBlock& place(const PdfBlock& child, double x, double y);
+    // Adds painting of its own.
+    PdfBlock& addPaint(Paint paint);
+
+    // Paints the block with its top left corner at `origin`.
+    void paint(QPainter& painter, QPointF origin) const;
+
+private:
+    double _height = 0;
+    std::vector<std::pair<QPointF, Paint>> _parts;
+};
+
+// A table that flows from page to page: a header row and data rows, each row 30 high. The
+// composer breaks it between rows, never inside one, and repeats the header row at the top of
+// every continued page.
+struct PdfTable {
+    std::vector<double> columnWidths;  // sum to the content width
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;  // each as long as the header
+    // Drawn right above the header row where the table starts (a section title); keeps its
+    // place with the table's first rows.
+    PdfBlock lead;
+    // Added to the table's end position: the extra gap a section asks below its table.
+    double endGap = 0;
+
+    // 30 × (rows + 1), or 0 without rows: what the composer's page rule looks at.
+    double estimatedHeight() const;
+};
+
+// A band painted on every page (header, footer), given the page number (from 1) and the page
+// count, with the painter's origin at the band's top left corner.
+using PdfBand = std::function<void(QPainter&, int pageNumber, int pageCount)>;
+
+}  // namespace zelmor

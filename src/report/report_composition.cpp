@@ -1,0 +1,19 @@
+#include "report/report_composition.h"
+
+#include "domain/models/report_model.h"
+#include "report/kinds/report_kind_table.h"
+#include "report/pdf_blocks.h"
+#include "report/pdf_controller.h"
+
+namespace zelmor {
+
+void composeReport(PdfController& pdf, const ReportModel& report, DeviceTypeEnum kind) {
+    if (report.tests.empty()) {
+        throw ArgumentError("A report needs at least one test");
+    }
+    buildFooter(pdf);
+    buildHeader(pdf, report);
+    reportKindDescriptor(kind).generate(pdf, report);
+}
+
+}  // namespace zelmor

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "report/pdf_blocks.h"
+#include "report/report_fixtures.h"
+
+namespace zelmor {
+namespace {
+
+using namespace zelmor::testing;
+
+// A table of `rows` rows whose first cell names the row ("r0", "r1", ...).
+PdfTable numberedTable(int rows) {
+    std::vector<std::array<std::string, 3>> cells;
+    for (int i = 0; i < rows; ++i)
+        cells.push_back({"r" + std::to_string(i), "b", "c"});
+    return buildGridThreeColumns(cells, {"Tempo", "Resistência", "Corrente"});
+}
+
+// Moves the cursor so that exactly `available` is left on the first page.
+void leaveAvailable(PdfController& pdf, double available) {
+    pdf.addSync(markerBlock(QStringLiteral("filler"), pdf.internalHeight() - available), 0);
+    ASSERT_DOUBLE_EQ(pdf.availableHeight(), available);
+}
+
+TEST(PdfControllerTest, BlocksFitExactlyOrMoveToANewPage) {
+    struct Case {
+        const char* name;
+        double available;
+        double height;
+        int expectedPage;       // index of the page the block lands on
+        double expectedCursor;  // after placing it with the default spacing
+    };
+    const Case cases[] = {
+        {"exact fit stays", 42, 42, 0, 662 + 20},
+        {"one point more moves", 42, 43, 1, 43 + 20},
+        {"taller than a page runs past a fresh page's bottom", 300, 700, 1, 720},
+        {"empty block leaves no gap", 100, 0, 0, 562},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfController pdf(reportAssets());
+        leaveAvailable(pdf, c.available);
+        pdf.addSync(markerBlock(QStringLiteral("block"), c.height));
+        EXPECT_EQ(pdf.currentPageIndex(), c.expectedPage);
+        EXPECT_DOUBLE_EQ(pdf.currentY(), c.expectedCursor);
+    }
+}
+
+TEST(PdfControllerTest, BlankPageThresholds) {
+    struct Case {
+        double available;
+        std::optional<double> minimum;  // none: the default, 450
+        bool newPage;
+    };
+    const Case cases[] = {
+        {449, std::nullopt, true},
+        {450, std::nullopt, false},
+        {119, 120, true},
+        {120, 120, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.available << " left, minimum " << c.minimum.value_or(450));
+        PdfController pdf(reportAssets());
+        leaveAvailable(pdf, c.available);
+        if (c.minimum) {
+            pdf.addBlankPageIfLessThan(*c.minimum);
+        } else {
+            pdf.addBlankPageIfLessThan();
+        }
+        EXPECT_EQ(pdf.pageCount(), c.newPage ? 2 : 1);
+        EXPECT_DOUBLE_EQ(pdf.currentY(), c.newPage ? 0 : 662 - c.available);
+    }
+}
+
+TEST(PdfControllerTest, TablePlacementFollowsTheRuleOf120) {
+    struct Case {
+        double available;
+        int rows;  // estimated height 30 × (rows + 1)
+        bool startsOnNewPage;
+    };
+    const Case cases[] = {
+        {50, 2, false},   // 90 tall, 50 left: starts here and flows on
+        {100, 6, true},   // 210 tall, 100 left: a fresh page
+        {130, 6, false},  // 210 tall, 130 left: starts here and flows on
+        {119, 3, false},  // 120 tall is not "taller than 120"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.available << " left, " << c.rows << " rows");
+        QTemporaryDir dir;
+        PdfController pdf(reportAssets());
+        leaveAvailable(pdf, c.available);
+        pdf.addTableSync(numberedTable(c.rows));
+        const PdfText text = readPdfText(writePdf(pdf, dir));
+        const auto headers = text.words(QStringLiteral("Tempo"));
+        ASSERT_FALSE(headers.empty());
+        EXPECT_EQ(headers.front().page, c.startsOnNewPage ? 2 : 1);
+        if (!c.startsOnNewPage) {
+            // The header row sits at the cursor.
+            EXPECT_NEAR(headers.front().yMin, kContentTop + 662 - c.available + 10, 4);
+        }
+    }
+}
+
+TEST(PdfControllerTest, FlowingTableBreaksBetweenRowsAndRepeatsItsHeader) {
+    QTemporaryDir dir;
+    PdfController pdf(reportAssets());
+    pdf.addSync(markerBlock(QStringLiteral("before"), 100));
+    const int rows = 30;
+    pdf.addTableSync(numberedTable(rows));
+    pdf.addSync(markerBlock(QStringLiteral("after"), 20));
+    const PdfText text = readPdfText(writePdf(pdf, dir));
+
+    // 662 − 120 = 542 left: the header and 17 rows (540) on page 1, the header and the other
+    // 13 rows on page 2.
+    ASSERT_EQ(text.pages, 2);
+    const auto headers = text.words(QStringLiteral("Tempo"));
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(headers[1].page, 2);
+    EXPECT_NEAR(headers[1].yMin, headers[0].yMin - 120, 0.5);
+    double previousY = 0;
+    int previousPage = 0;
+    for (int i = 0; i < rows; ++i) {
+        const auto word = text.words(QStringLiteral("r%1").arg(i));
+        ASSERT_EQ(word.size(), 1u) << i;
+        EXPECT_EQ(word[0].page, i < 17 ? 1 : 2) << i;
+        if (word[0].page == previousPage) {
+            EXPECT_NEAR(word[0].yMin - previousY, 30, 0.01) << i;
+        }
+        previousY = word[0].yMin;
+        previousPage = word[0].page;
+    }
+    // The next block follows on the table's last page, 20 below the table's end.
+    const auto after = text.words(QStringLiteral("after"));
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].page, 2);
+    EXPECT_NEAR(after[0].yMin, kContentTop + 30 * 14 + 20, 4);
+    EXPECT_DOUBLE_EQ(pdf.currentY(), 30 * 14 + 20 + 20 + 20);
+}
+
+TEST(PdfControllerTest, TableWithoutRowsIsLeftOutWithItsLead) {
+    PdfController pdf(reportAssets());
+    PdfTable table = numberedTable(0);
+    table.lead = buildTitle("Tabela de resultados completa");
+    pdf.addTableSync(table);
+    EXPECT_DOUBLE_EQ(pdf.currentY(), 0);
+    EXPECT_EQ(pdf.pageCount(), 1);
+}
+
+TEST(PdfControllerTest, TableLeadAndEndGapMoveTheCursor) {
+    PdfController pdf(reportAssets());
+    PdfTable table = numberedTable(3);
+    table.lead = buildTitle("Tabela de resultados completa");
+    table.endGap = 20;
+    pdf.addTableSync(table);
+    // title 20, table 120, the section's own 20 and the composer's 20.
+    EXPECT_DOUBLE_EQ(pdf.currentY(), 20 + 120 + 20 + 20);
+}
+
+}  // namespace
+}  // namespace zelmor

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/state/app_wrap_cubit.h"
+#include "domain/models/report_milliohmmeter_model.h"
+#include "report/pdf_blocks.h"
+#include "report/pdf_service.h"
+#include "report/report_fixtures.h"
+#include "support/alert_recorder.h"
+#include "support/test_record_builder.h"
+
+namespace zelmor {
+namespace {
+
+using namespace zelmor::testing;
+
+class RecordingUrlLauncher : public UrlLauncher {
+public:
+    bool openUrl(const QUrl& url) override {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<QUrl> opened;
+};
+
+// What the service's tests compose: the bands and one title with the report's name.
+void simpleComposer(PdfController& pdf, const ReportModel& report, DeviceTypeEnum) {
+    buildFooter(pdf);
+    buildHeader(pdf, report);
+    pdf.addSync(buildTitle("Conteúdo de " + report.name));
+}
+
+std::unique_ptr<ReportMilliohmmeterModel> namedReport(const std::string& name) {
+    auto report = std::make_unique<ReportMilliohmmeterModel>(
+        TestList{TestRecordBuilder(TestTypeEnum::milliohmmeter).build()});
+    report->name = name;
+    report->createdAt = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+    return report;
+}
+
+QStringList folderEntries(const QTemporaryDir& dir) {
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+TEST(PdfServiceFileNameTest, ReportNamesBecomeSafeFileNames) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Obra 7", "Obra 7"},
+        {"Subestação/Norte\\Sul", "Subestação-Norte-Sul"},
+        {"../../etc/passwd", "-..-etc-passwd"},
+        {"..", ""},
+        {".oculto", "oculto"},
+        {std::string("linha\nnova\ttab\x7f"), "linhanovatab"},
+    };
+    for (const auto& [name, safe] : cases) {
+        EXPECT_EQ(PdfService::safeFileName(name), safe) << name;
+    }
+    const QDateTime created(QDate(2024, 3, 5), QTime(14, 7, 9));
+    QTemporaryDir dir;
+    for (const std::string name : {"Obra 7", "../Obra 7", "/tmp/Obra 7", "..", ""}) {
+        const std::string path =
+            PdfService::reportFilePath(dir.path().toStdString(), name, created);
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(path.empty());
+        const QFileInfo info(QString::fromStdString(path));
+        EXPECT_EQ(info.absolutePath(), QDir(dir.path()).absolutePath());
+        EXPECT_TRUE(info.fileName().endsWith(QStringLiteral("-050324140709.pdf")));
+        EXPECT_FALSE(info.fileName().startsWith(QLatin1Char('.')));
+    }
+    EXPECT_EQ(QFileInfo(QString::fromStdString(PdfService::reportFilePath(dir.path().toStdString(),
+                                                                          "Obra 7", created)))
+                  .fileName(),
+              QStringLiteral("Obra 7-050324140709.pdf"));
+}
+
+TEST(PdfServiceSaveTest, SavingReplacesTheFileOrLeavesNothing) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Obra 7-050324140709.pdf"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old report");
+    old.close();
+
+    IsolateTaskModel saved = PdfService::savePdfFile("%PDF-new", target.toStdString());
+    ASSERT_TRUE(saved.isSuccess());
+    EXPECT_EQ(std::any_cast<std::string>(saved.data), target.toStdString());
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("%PDF-new"));
+    EXPECT_EQ(folderEntries(dir), QStringList{QFileInfo(target).fileName()});
+
+    // A folder that is gone, a target that is a folder, no path: failed, and nothing is left.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("occupied.pdf")));
+    const std::string failing[] = {dir.filePath(QStringLiteral("gone/x.pdf")).toStdString(),
+                                   dir.filePath(QStringLiteral("occupied.pdf")).toStdString(), ""};
+    for (const std::string& path : failing) {
+        SCOPED_TRACE(path);
+        const IsolateTaskModel failed = PdfService::savePdfFile("%PDF-x", path);
+        EXPECT_EQ(failed.status, IsolateTaskStatusEnum::failed);
+        EXPECT_EQ(std::any_cast<std::string>(failed.data), "");
+    }
+    EXPECT_EQ(folderEntries(dir).size(), 2);
+}
+
+class PdfServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        service.setComposer(&simpleComposer);
+        service.setUrlLauncher(launcher);
+        service.setFolderPicker(
+            std::make_shared<FunctionFolderPicker>([this](const std::string&) { return folder; }));
+        service.init();
+    }
+
+    QTemporaryDir dir;
+    std::optional<std::string> folder = dir.path().toStdString();
+    std::shared_ptr<RecordingUrlLauncher> launcher = std::make_shared<RecordingUrlLauncher>();
+    PdfService service;
+};
+
+TEST_F(PdfServiceTest, GeneratesTheReportOnTheWorkerAndOpensIt) {
+    AlertRecorder alerts;
+    QSignalSpy finished(&service, &PdfService::reportFinished);
+    auto report = namedReport("Obra 7");
+    std::vector<bool> loading;
+    auto connection = QObject::connect(&AppWrapCubit::instance(), &CubitBase::changed, [&] {
+        loading.push_back(AppWrapCubit::instance().state().isLoading);
+    });
+    service.generateReport(*report, DeviceTypeEnum::milliohmmeter);
+    ASSERT_TRUE(finished.wait(20000));
+    QObject::disconnect(connection);
+
+    const QString path = dir.filePath(QStringLiteral("Obra 7-050324140709.pdf"));
+    EXPECT_EQ(report->path, path.toStdString());
+    const auto reply = finished.at(0).at(0).value<IsolateTaskModel>();
+    EXPECT_TRUE(reply.isSuccess());
+    ASSERT_EQ(launcher->opened.size(), 1u);
+    EXPECT_EQ(launcher->opened[0], QUrl::fromLocalFile(path));
+    EXPECT_TRUE(readPdfText(path).pageText(1).contains(QStringLiteral("Conteúdo de Obra 7")));
+    EXPECT_EQ(readPdfInfo(path).at("Title"), "Obra 7");
+    EXPECT_EQ(folderEntries(dir), QStringList{QFileInfo(path).fileName()});
+    ASSERT_TRUE(alerts.waitFor(1));
+    EXPECT_EQ(alerts.alerts().back(),
+              (AlertRecorder::Alert{ResponseStatusEnum::success, "Relatório gerado com sucesso"}));
+    ASSERT_GE(loading.size(), 2u);
+    EXPECT_TRUE(loading.front());
+    EXPECT_FALSE(AppWrapCubit::instance().state().isLoading);
+    EXPECT_EQ(AppWrapCubit::instance().state().loadingMessage, "Gerando relatório");
+}
+
+TEST_F(PdfServiceTest, NoFolderShowsInvalidPathAndGeneratesNothing) {
+    AlertRecorder alerts;
+    QSignalSpy finished(&service, &PdfService::reportFinished);
+    folder.reset();
+    auto report = namedReport("Obra 7");
+    service.generateReport(*report, DeviceTypeEnum::milliohmmeter);
+    ASSERT_TRUE(alerts.waitFor(1));
+    EXPECT_EQ(alerts.alerts().back(),
+              (AlertRecorder::Alert{ResponseStatusEnum::failed, "Caminho inválido"}));
+    EXPECT_FALSE(AppWrapCubit::instance().state().isLoading);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(folderEntries(dir).isEmpty());
+}
+
+TEST_F(PdfServiceTest, WorkerFailureAnswersFailedAndReplacesTheWorker) {
+    AlertRecorder alerts;
+    QStringList logged;
+    static QStringList* log = nullptr;
+    log = &logged;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { log->append(message); });
+
+    bool failNext = true;
+    service.setComposer(
+        [&failNext](PdfController& pdf, const ReportModel& report, DeviceTypeEnum kind) {
+            if (std::exchange(failNext, false))
+                throw std::runtime_error("composição quebrou");
+            simpleComposer(pdf, report, kind);
+        });
+    QSignalSpy finished(&service, &PdfService::reportFinished);
+    auto report = namedReport("Obra 7");
+    service.generateReport(*report, DeviceTypeEnum::milliohmmeter);
+    ASSERT_TRUE(finished.wait(20000));
+    qInstallMessageHandler(previous);
+
+    const auto reply = finished.at(0).at(0).value<IsolateTaskModel>();
+    EXPECT_EQ(reply.status, IsolateTaskStatusEnum::failed);
+    EXPECT_EQ(service.pendingRequests(), 0);
+    EXPECT_TRUE(launcher->opened.empty());
+    EXPECT_TRUE(folderEntries(dir).isEmpty());
+    EXPECT_FALSE(AppWrapCubit::instance().state().isLoading);
+    EXPECT_TRUE(logged.filter(QStringLiteral("PDFService Isolate Error ")).size() == 1)
+        << logged.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(alerts.waitFor(1));
+    EXPECT_EQ(alerts.alerts().back(),
+              (AlertRecorder::Alert{ResponseStatusEnum::failed, "Falha ao gerar relatório"}));
+
+    // The replacement worker serves the next request.
+    service.generateReport(*report, DeviceTypeEnum::milliohmmeter);
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(finished.at(1).at(0).value<IsolateTaskModel>().isSuccess());
+    EXPECT_EQ(launcher->opened.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zelmor

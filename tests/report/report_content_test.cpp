@@ -1,0 +1,241 @@
+// The five kinds' reports composed by the program's own code into real PDF files, read back
+// with poppler: which sections each report has, in which order, and what their grids hold.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/adapters/test_file_adapter.h"
+#include "domain/format/formatting_locale.h"
+#include "domain/models/report_ground_meter_model.h"
+#include "domain/models/report_megohmmeter_model.h"
+#include "domain/models/report_microohmmeter_model.h"
+#include "domain/models/report_milliohmmeter_model.h"
+#include "domain/models/report_ttr_model.h"
+#include "domain/models/test_ground_meter_model.h"
+#include "domain/models/test_megohmmeter_model.h"
+#include "domain/models/test_milliohmmeter_model.h"
+#include "domain/models/test_ttr_model.h"
+#include "report/pdf_service.h"
+#include "report/report_composition.h"
+#include "report/report_fixtures.h"
+#include "support/test_log_builder.h"
+#include "support/test_record_builder.h"
+
+namespace zelmor {
+namespace {
+
+using testing::PdfLine;
+
+// The report composed by the program's own content, as the worker composes it, saved in `dir`.
+QString composeReportFile(ReportModel& report, const QTemporaryDir& dir) {
+    if (report.name.empty()) {
+        report.name = "Relatório";
+    }
+    report.path = PdfService::reportFilePath(dir.path().toStdString(), report.name,
+                                             report.createdAt);
+    const IsolateTaskModel reply =
+        PdfService::processReport(report, report.kind(), testing::reportAssets(), composeReport);
+    EXPECT_TRUE(reply.isSuccess());
+    return QString::fromStdString(report.path);
+}
+
+// The PDF's lines in reading order: page by page, top to bottom, left to right.
+std::vector<PdfLine> linesInReadingOrder(const QString& path) {
+    std::vector<PdfLine> lines = testing::readPdfText(path).lines;
+    std::stable_sort(lines.begin(), lines.end(), [](const PdfLine& a, const PdfLine& b) {
+        if (a.page != b.page) return a.page < b.page;
+        if (std::abs(a.yMin - b.yMin) > 1.0) return a.yMin < b.yMin;
+        return a.xMin < b.xMin;
+    });
+    return lines;
+}
+
+// Whether the phrases stand in the text in this order (several may share a line); the first
+// one missing is reported.
+::testing::AssertionResult inReadingOrder(const std::vector<PdfLine>& lines,
+                                          const std::vector<std::string>& phrases) {
+    std::size_t line = 0;
+    qsizetype from = 0;
+    for (const std::string& phrase : phrases) {
+        const QString wanted = QString::fromStdString(phrase);
+        bool found = false;
+        for (; line < lines.size() && !found; ++line, from = 0) {
+            const qsizetype at = lines[line].text().indexOf(wanted, from);
+            if (at >= 0) {
+                from = at + wanted.size();
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            return ::testing::AssertionFailure() << "\"" << phrase << "\" missing or out of order";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool anyLineHas(const std::vector<PdfLine>& lines, const std::string& phrase) {
+    return std::any_of(lines.begin(), lines.end(), [&](const PdfLine& line) {
+        return line.text().contains(QString::fromStdString(phrase));
+    });
+}
+
+QByteArray pngOf(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(30, 90, 160));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TestPtr megohmmeterTest(const std::string& name) {
+    return TestFileAdapter::loadFromBytes(TestLogBuilder::megohmmeter(TestLogBuilder::kTalon15)
+                                              .name(name)
+                                              .megohmmeterEntry(1000.0f, 0.001f, 500.0f, 0)
+                                              .megohmmeterEntry(250000.0f, 0.0004f, 1000.0f, 5)
+                                              .megohmmeterEntry(1234567.0f, 0.0002f, 1000.0f, 10)
+                                              .build());
+}
+
+TestPtr microohmmeterTest(std::uint8_t currentOptionByte) {
+    return TestFileAdapter::loadFromBytes(TestLogBuilder::microohmmeter()
+                                              .infoU8(2, currentOptionByte)
+                                              .microohmmeterEntry(0, 0.0012f, 10.0f)
+                                              .microohmmeterEntry(5, 0.0013f, 10.0f)
+                                              .build());
+}
+
+template <typename Record>
+std::shared_ptr<Record> record(TestTypeEnum type, const std::string& name) {
+    auto test = std::dynamic_pointer_cast<Record>(TestRecordBuilder(type).name(name).build());
+    test->device->type = enumRow(type).deviceType;
+    return test;
+}
+
+// One report and what its PDF must and must not show. `inOrder` is read top to bottom, page
+// after page.
+struct Case {
+    std::string what;
+    std::function<ReportPtr()> make;
+    std::vector<std::string> inOrder;
+    std::vector<std::string> absent;
+};
+
+std::vector<Case> cases() {
+    return {
+        {"megohmmeter, two tests, every switch on; the second test's voltage chart was not drawn",
+         [] {
+             auto report = std::make_shared<ReportMegohmmeterModel>(
+                 TestList{megohmmeterTest("ENSAIO A"), megohmmeterTest("ENSAIO B")});
+             for (const TestPtr& test : report->tests) {
+                 auto& m = testAs<TestMegohmmeterModel>(*test);
+                 m.chartVoltageData = pngOf(400, 240);
+                 m.chartResistanceData = pngOf(400, 240);
+                 m.chartCurrentData = pngOf(400, 240);
+             }
+             testAs<TestMegohmmeterModel>(*report->tests[1]).chartVoltageData.clear();
+             report->chartMergedTestsData = pngOf(400, 240);
+             return report;
+         },
+         {"Informações do dispositivo", "Megôhmetro", "TALON15", "Tabela de ensaios",
+          "Nome do teste", "ENSAIO A", "ENSAIO B", "Resistência x Testes",
+          "Informações do ensaio 1", "Resistência mínima", "Tensão x Tempo",
+          "Resistência x Tempo", "Corrente x Tempo", "Tabela de resultados completa", "00:00:00",
+          "00:00:05", "00:00:10", "Resultados finais", "Duração real",
+          "Informações do ensaio 2", "Resistência x Tempo", "Corrente x Tempo",
+          "Tabela de resultados completa", "Resultados finais"},
+         {"Informações gerais", "Material do ensaio", "Imagem 1"}},
+        {"megohmmeter, one test, every switch off",
+         [] {
+             auto report =
+                 std::make_shared<ReportMegohmmeterModel>(TestList{megohmmeterTest("ENSAIO A")});
+             report->hasChartResistance = report->hasChartVoltage = report->hasChartCurrent =
+                 report->hasTableResult = false;
+             return report;
+         },
+         {"Informações do dispositivo", "Informações do ensaio", "Nome do ensaio", "ENSAIO A",
+          "Resultados finais"},
+         {"Tabela de ensaios", "Resistência x Testes", "Tensão x Tempo",
+          "Tabela de resultados completa", "Informações do ensaio 1"}},
+        {"microohmmeter, automatic current, chart pictures not drawn",
+         [] {
+             return std::make_shared<ReportMicroohmmeterModel>(TestList{microohmmeterTest(0x99)});
+         },
+         {"Informações do dispositivo", "Microhmímetro", "Informações do ensaio",
+          "Corrente configurada", "Automático", "Tabela de resultados completa", "Tempo",
+          "Resistência", "Corrente", "00:00:05"},
+         {"Resistência x Tempo", "Corrente x Tempo", "Resultados finais"}},
+        {"TTR, a current-transformer test: ratio A, then the applied current, no phases B and C",
+         [] {
+             auto test = record<TestTtrModel>(TestTypeEnum::ttrCt, "ENSAIO CT");
+             test->turnsRatioA = 12.5;
+             test->currentApplied = 3.2;
+             return std::make_shared<ReportTtrModel>(TestList{test});
+         },
+         {"Transformador", "Monofásico", "Filtro", "Rápido", "Modo de teste",
+          "Relação de espiras A", "Corrente aplicada"},
+         {"Relação de espiras B", "Desvio percentual A", "Dados da placa"}},
+        {"TTR, a single-phase VT/PT test: every row present",
+         [] {
+             auto test = record<TestTtrModel>(TestTypeEnum::ttrVtPt, "ENSAIO VT");
+             test->turnsRatioA = 3.1;
+             return std::make_shared<ReportTtrModel>(TestList{test});
+         },
+         {"Corrente aplicada", "Dados da placa", "Relação de espiras A", "Desvio percentual A",
+          "Relação de espiras B", "Desvio percentual B", "Relação de espiras C",
+          "Desvio percentual C", "Relação de continuidade"},
+         {}},
+        {"ground meter, a resistivity test, with the place measured",
+         [] {
+             auto test =
+                 record<TestGroundMeterModel>(TestTypeEnum::groundMeterResistivity, "ENSAIO T");
+             test->resistivity = 1.5;
+             test->distance = 12;
+             auto report = std::make_shared<ReportGroundMeterModel>(TestList{test});
+             report->locationTested = "Subestação Norte";
+             return report;
+         },
+         {"Informações gerais", "Local avaliado", "Subestação Norte", "Informações do ensaio",
+          "Resistividade", "Distância", "12 m", "Frequência", "Scan", "270Hz", "1470Hz"},
+         {"Resistência média"}},
+        {"milliohmmeter, three tests, numbered",
+         [] {
+             TestList tests;
+             for (const char* name : {"M1", "M2", "M3"}) {
+                 tests.push_back(record<TestMilliohmmeterModel>(TestTypeEnum::milliohmmeter, name));
+             }
+             return std::make_shared<ReportMilliohmmeterModel>(tests);
+         },
+         {"Informações do ensaio 1", "M1", "Resistência", "Corrente", "Informações do ensaio 2",
+          "M2", "Informações do ensaio 3", "M3"},
+         {"Informações do ensaio 4"}},
+    };
+}
+
+TEST(ReportContent, EachKindShowsItsSectionsInOrder) {
+    FormattingLocale::setCurrent("pt_BR");
+    QTemporaryDir dir;
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.what);
+        const ReportPtr report = c.make();
+        const std::vector<PdfLine> lines = linesInReadingOrder(composeReportFile(*report, dir));
+        EXPECT_TRUE(inReadingOrder(lines, c.inOrder));
+        if (getenv("DUMPX")) for (auto& l : lines) printf("%d %.1f %.1f |%s|\n", l.page, l.yMin, l.xMin, l.text().toStdString().c_str());
+        for (const std::string& phrase : c.absent) {
+            EXPECT_FALSE(anyLineHas(lines, phrase)) << phrase;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zelmor
