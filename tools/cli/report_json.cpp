@@ -18,8 +18,7 @@ std::string keyPath(std::string_view parent, std::string_view key) {
     return parent.empty() ? std::string(key) : std::string(parent) + "." + std::string(key);
 }
 
-[[noreturn]] void wrongType(const std::string& path, std::string_view expected,
-                            const Json& value) {
+[[noreturn]] void wrongType(const std::string& path, std::string_view expected, const Json& value) {
     throw ArgumentError(path + ": must be " + std::string(expected) + ", not " + value.dump());
 }
 
