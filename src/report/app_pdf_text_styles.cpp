@@ -15,13 +15,10 @@ Q_LOGGING_CATEGORY(lcPdfFonts, "zelmor.report.fonts")
 
 // Lato's family name; the shipped faces register under it, and a system copy of Lato (Debian's
 // fonts-lato) is the same font.
-QString& registeredFamily() {
-    static QString family = QStringLiteral("Lato");
-    return family;
-}
+const QString kFamily = QStringLiteral("Lato");
 
 QFont makeFont(int pixelSize, bool bold) {
-    QFont font(registeredFamily());
+    QFont font(kFamily);
     font.setPixelSize(pixelSize);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     // No shaping: Latin text needs none, and a ligature such as Lato's "ti" would reach the PDF
@@ -35,22 +32,24 @@ QFont makeFont(int pixelSize, bool bold) {
 }  // namespace
 
 void AppPdfTextStyles::registerFonts(const PdfAssets& assets) {
-    static std::once_flag once;
-    std::call_once(once, [&assets] {
-        for (const QByteArray& bytes : assets.fonts) {
-            const int id = QFontDatabase::addApplicationFontFromData(bytes);
-            const QStringList families = QFontDatabase::applicationFontFamilies(id);
-            if (id < 0 || families.isEmpty()) {
-                qCWarning(lcPdfFonts) << "a report font could not be registered";
-                continue;
-            }
-            registeredFamily() = families.first();
+    static std::mutex lock;
+    static bool registered = false;
+    const std::lock_guard guard(lock);
+    // Without fonts there is nothing to register yet; the next caller with fonts does it.
+    if (registered || assets.fonts.empty())
+        return;
+    registered = true;
+    for (const QByteArray& bytes : assets.fonts) {
+        const int id = QFontDatabase::addApplicationFontFromData(bytes);
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (id < 0 || !families.contains(kFamily)) {
+            qCWarning(lcPdfFonts) << "a report font could not be registered as" << kFamily;
         }
-    });
+    }
 }
 
 QString AppPdfTextStyles::family() {
-    return registeredFamily();
+    return kFamily;
 }
 
 QFont AppPdfTextStyles::pdfGilroy() {

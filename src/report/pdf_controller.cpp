@@ -19,35 +19,40 @@ namespace {
 // Heights are sums of whole and half points; the tolerance only absorbs rounding of the sums.
 constexpr double kEpsilon = 1e-6;
 
-// One row of a table: the header row (white bold text on red) or data row `index`.
-void paintTableRow(QPainter& painter, const PdfTable& table, const std::vector<std::string>& cells,
-                   double y, bool isHeader, std::size_t index, bool closesSegment) {
-    const QColor fill = isHeader ? pdfRedZelmor : (index % 2 == 0 ? pdfWhite : pdfGrayLight);
-    const QFont font =
-        isHeader ? AppPdfTextStyles::pdfGilroyBoldS() : AppPdfTextStyles::pdfGilroy();
-    painter.setFont(font);
+// Rows `firstRow` to `lastRow` (exclusive) of a table under its header row, from the painter's
+// origin. Inner borders have the row's own colour (red on red in the header), so only the
+// outline shows: it is drawn once around the whole part.
+void paintTableRows(QPainter& painter, const PdfTable& table, std::size_t firstRow,
+                    std::size_t lastRow) {
     const std::size_t columns = table.columnWidths.size();
-    double x = 0;
-    for (std::size_t c = 0; c < columns; ++c) {
-        const QRectF cell(x, y, table.columnWidths[c], kTableRowHeight);
-        painter.fillRect(cell, fill);
-        painter.setPen(isHeader ? Qt::white : pdfBlackFont);
-        if (c < cells.size()) {
-            painter.drawText(cell, static_cast<int>(kStringCenter),
-                             QString::fromStdString(cells[c]));
+    auto paintRow = [&](const std::vector<std::string>& cells, double y, const QColor& fill) {
+        double x = 0;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const QRectF cell(x, y, table.columnWidths[c], kTableRowHeight);
+            painter.fillRect(cell, fill);
+            if (c < cells.size() && !cells[c].empty()) {
+                painter.drawText(cell, static_cast<int>(kStringCenter),
+                                 QString::fromStdString(cells[c]));
+            }
+            x += table.columnWidths[c];
         }
-        x += table.columnWidths[c];
+        return x;
+    };
+    painter.setFont(AppPdfTextStyles::pdfGilroyBoldS());
+    painter.setPen(Qt::white);
+    const double width = paintRow(table.header, 0, pdfRedZelmor);
+    painter.setFont(AppPdfTextStyles::pdfGilroy());
+    painter.setPen(pdfBlackFont);
+    for (std::size_t r = firstRow; r < lastRow; ++r) {
+        const double y = kTableRowHeight * static_cast<double>(r - firstRow + 1);
+        paintRow(table.rows[r], y, r % 2 == 0 ? pdfWhite : pdfGrayLight);
     }
-    // Inner borders of data rows have the row's own colour: only the outline shows. The header's
-    // inner borders are red on red.
+    // Each page's part of a continued table is closed at its bottom too.
+    const double height = kTableRowHeight * static_cast<double>(lastRow - firstRow + 1);
     painter.setPen(QPen(pdfBlackFont, 1));
-    painter.drawLine(QPointF(0, y), QPointF(0, y + kTableRowHeight));
-    painter.drawLine(QPointF(x, y), QPointF(x, y + kTableRowHeight));
-    if (isHeader)
-        painter.drawLine(QPointF(0, y), QPointF(x, y));
-    if (isHeader || closesSegment) {
-        painter.drawLine(QPointF(0, y + kTableRowHeight), QPointF(x, y + kTableRowHeight));
-    }
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(0, 0, width, height));
+    painter.drawLine(QPointF(0, kTableRowHeight), QPointF(width, kTableRowHeight));
 }
 
 // The Info dictionary of the document, as a PDF text string (UTF-16BE with its mark).
@@ -129,37 +134,37 @@ void PdfController::addBlankPageIfLessThan(double minimumHeight) {
         _newPage();
 }
 
-void PdfController::addTableSync(const PdfTable& table) {
+void PdfController::addTableSync(PdfTable table) {
     const double estimated = table.estimatedHeight();
     if (estimated <= 0)
         return;
     if (availableHeight() < kTableBreakHeight - kEpsilon && estimated > kTableBreakHeight) {
         _newPage();
     }
-    auto shared = std::make_shared<const PdfTable>(table);
+    const PdfBlock lead = std::move(table.lead);
+    const double endGap = table.endGap;
+    const auto shared = std::make_shared<const PdfTable>(std::move(table));
     double y = _currentY;
     // The lead (a title) stays with the header row: when both do not fit, they start the next
     // page together.
-    if (y > 0 && y + table.lead.height() + kTableRowHeight > _internalHeight + kEpsilon) {
+    if (y > 0 && y + lead.height() + kTableRowHeight > _internalHeight + kEpsilon) {
         _newPage();
         y = 0;
     }
-    if (!table.lead.isEmpty()) {
-        _pages[_currentPage].blocks.push_back({y, table.lead});
-        y += table.lead.height();
+    if (!lead.isEmpty()) {
+        _pages[_currentPage].blocks.push_back({y, lead});
+        y += lead.height();
     }
     std::size_t row = 0;
-    double end = y;
     for (;;) {
         row = _placeTableRows(shared, row, y);
-        end = _pages[_currentPage].blocks.back().y +
-              _pages[_currentPage].blocks.back().block.height();
         if (row >= shared->rows.size())
             break;
         _newPage();
         y = 0;
     }
-    _currentY = end + table.endGap + kDefaultSpacing;
+    const Placed& last = _pages[_currentPage].blocks.back();
+    _currentY = last.y + last.block.height() + endGap + kDefaultSpacing;
 }
 
 std::size_t PdfController::_placeTableRows(const std::shared_ptr<const PdfTable>& table,
@@ -175,13 +180,7 @@ std::size_t PdfController::_placeTableRows(const std::shared_ptr<const PdfTable>
     const std::size_t lastRow = firstRow + count;
     const double height = kTableRowHeight * static_cast<double>(count + 1);
     PdfBlock segment(height, [table, firstRow, lastRow](QPainter& painter) {
-        paintTableRow(painter, *table, table->header, 0, true, 0, false);
-        for (std::size_t r = firstRow; r < lastRow; ++r) {
-            const double y = kTableRowHeight * static_cast<double>(r - firstRow + 1);
-            // The bottom of each page's part is closed too, so a continued table reads as
-            // outlined boxes on every page.
-            paintTableRow(painter, *table, table->rows[r], y, false, r, r + 1 == lastRow);
-        }
+        paintTableRows(painter, *table, firstRow, lastRow);
     });
     _pages[_currentPage].blocks.push_back({top, std::move(segment)});
     return lastRow;

@@ -38,7 +38,7 @@ public:
     // table is taller than 120; otherwise it starts at the cursor and flows on. Afterwards the
     // cursor is on the table's last page, 20 below its end position. A table without rows is
     // skipped, lead included.
-    void addTableSync(const PdfTable& table);
+    void addTableSync(PdfTable table);
     void addBlankPage();
     // Starts a new page when less than `minimumHeight` is left.
     void addBlankPageIfLessThan(double minimumHeight = 450);

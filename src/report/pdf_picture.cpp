@@ -2,16 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <QBuffer>
+#include <QHash>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 #include <QSvgRenderer>
 
 namespace zelmor {
 
 namespace {
+
+// The logos are drawn on every page: each painting thread parses a drawing once and keeps its
+// renderer. Renderers are QObjects, so none is shared with another thread.
+QSvgRenderer& rendererOf(const QByteArray& svg) {
+    constexpr qsizetype kMaxDrawings = 32;
+    thread_local QHash<QByteArray, std::shared_ptr<QSvgRenderer>> renderers;
+    auto found = renderers.constFind(svg);
+    if (found != renderers.constEnd())
+        return **found;
+    if (renderers.size() >= kMaxDrawings)
+        renderers.clear();
+    return **renderers.insert(svg, std::make_shared<QSvgRenderer>(svg));
+}
 
 bool looksLikeSvg(const QByteArray& bytes) {
     const QByteArray start = bytes.left(256).trimmed();
@@ -45,16 +59,14 @@ PdfPicture PdfPicture::fromBytes(const QByteArray& bytes) {
     const QByteArray format = reader.format();
     if (format != "png" && format != "jpeg")
         return picture;
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > kMaxPixelSide ||
-        size.height() > kMaxPixelSide) {
+    const QSize stored = reader.size();
+    if (!stored.isValid() || stored.isEmpty() || stored.width() > kMaxPixelSide ||
+        stored.height() > kMaxPixelSide) {
         return picture;
     }
-    QImage image = reader.read();
-    if (image.isNull())
-        return picture;
-    picture._image = std::move(image);
-    picture._isPhoto = format == "jpeg";
+    picture._sideways = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    picture._pixelSize = picture._sideways ? stored.transposed() : stored;
+    picture._encoded = bytes;
     picture._isPlaceholder = false;
     return picture;
 }
@@ -64,33 +76,34 @@ QSizeF PdfPicture::size() const {
         return QSizeF(1, 1);
     if (!_svg.isEmpty())
         return _svgSize;
-    return QSizeF(_image.size());
+    return QSizeF(_pixelSize);
 }
 
 PdfPicture PdfPicture::preparedFor(QSizeF drawnSize) const {
-    if (_isPlaceholder || !_svg.isEmpty() || drawnSize.isEmpty())
+    if (_isPlaceholder || !_svg.isEmpty() || !_image.isNull() || drawnSize.isEmpty())
         return *this;
     const double scale = kMaxDpi / 72.0;
     const QSize limit(std::max(1, static_cast<int>(std::ceil(drawnSize.width() * scale))),
                       std::max(1, static_cast<int>(std::ceil(drawnSize.height() * scale))));
-    if (_image.width() <= limit.width() && _image.height() <= limit.height())
-        return *this;
-    PdfPicture prepared = *this;
-    prepared._image = _image.scaled(limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (_isPhoto) {
-        // A photograph goes into the PDF as JPEG; going through the encoder here keeps what the
-        // file holds close to what a camera would have written at this size.
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setQuality(kJpegQuality);
-        if (writer.write(prepared._image.convertToFormat(QImage::Format_RGB32))) {
-            QImage decoded;
-            if (decoded.loadFromData(jpeg, "JPEG"))
-                prepared._image = std::move(decoded);
-        }
+    QSize upright = _pixelSize;
+    if (upright.width() > limit.width() || upright.height() > limit.height()) {
+        upright = upright.scaled(limit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     }
+    QBuffer buffer;
+    buffer.setData(_encoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    // The reader scales the picture as stored, before turning it upright.
+    if (upright != _pixelSize)
+        reader.setScaledSize(_sideways ? upright.transposed() : upright);
+    PdfPicture prepared;
+    QImage image = reader.read();
+    if (image.isNull())
+        return prepared;  // the body is damaged: nothing to draw
+    prepared._image = std::move(image);
+    prepared._pixelSize = _pixelSize;
+    prepared._isPlaceholder = false;
     return prepared;
 }
 
@@ -98,8 +111,11 @@ void PdfPicture::draw(QPainter& painter, const QRectF& target) const {
     if (_isPlaceholder || target.isEmpty())
         return;
     if (!_svg.isEmpty()) {
-        QSvgRenderer renderer(_svg);
-        renderer.render(&painter, target);
+        rendererOf(_svg).render(&painter, target);
+        return;
+    }
+    if (_image.isNull()) {
+        preparedFor(target.size()).draw(painter, target);
         return;
     }
     painter.drawImage(target, _image);

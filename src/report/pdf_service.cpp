@@ -17,6 +17,7 @@
 #include "domain/format/formatting_locale.h"
 #include "domain/models/report_model.h"
 #include "kovu_exception/kovu_exception.h"
+#include "report/app_pdf_text_styles.h"
 #include "report/pdf_controller.h"
 #include "report/report_composition.h"
 
@@ -61,6 +62,8 @@ void PdfService::init() {
 void PdfService::_loadAssets() {
     try {
         _assets = std::make_shared<const PdfAssets>(PdfAssets::load());
+        // On this thread, once: the worker then only makes fonts of a known family.
+        AppPdfTextStyles::registerFonts(*_assets);
     } catch (...) {
         // Reports still compose: pictures become placeholders and text takes a system font.
         KovuException::handleCurrent();
