@@ -316,3 +316,44 @@ TEST(ReportContent, EachKindShowsItsSectionsInOrder) {
 
 }  // namespace
 }  // namespace zelmor
+
+namespace zelmor {
+namespace {
+
+// Each kind's first test starts on a fresh page when less than the kind's height is left (the
+// comparison is "less than": exactly that height stays). A filler block first takes the room
+// that leaves `available` for the first test after the instrument section, the only common
+// section of these reports (170 high and 20 apart).
+TEST(ReportContent, TheFirstTestStartsOnANewPageBelowTheKindsHeight) {
+    struct Case {
+        DeviceTypeEnum kind;
+        double available;
+        int expectedPage;
+    };
+    using K = DeviceTypeEnum;
+    const std::vector<Case> cases = {
+        {K::megohmmeter, 450, 1},   {K::megohmmeter, 449, 2}, {K::microohmmeter, 472, 2},
+        {K::ttr, 150, 1},           {K::ttr, 149, 2},         {K::milliohmmeter, 150, 1},
+        {K::milliohmmeter, 149, 2}, {K::groundMeter, 250, 1}, {K::groundMeter, 249, 2},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(enumName(c.kind)) + " with " + std::to_string(c.available));
+        const TestPtr test = c.kind == K::megohmmeter     ? megohmmeterTest("ENSAIO A")
+                             : c.kind == K::microohmmeter ? microohmmeterTest(0)
+                                                          : makeTestForDeviceType(c.kind);
+        test->device->type = c.kind;
+        const ReportPtr report = makeReportForDeviceType(c.kind, {test});
+        PdfController pdf(testing::reportAssets());
+        const double instrumentSection = 170 + 20;
+        pdf.addSync(PdfBlock(662 - instrumentSection - c.available, {}), 0);
+        composeReport(pdf, *report, c.kind);
+        const auto titles =
+            testing::readPdfText(testing::writePdf(pdf, dir)).linesWith("Informações do ensaio");
+        ASSERT_EQ(titles.size(), 1u);
+        EXPECT_EQ(titles.front().page, c.expectedPage);
+    }
+}
+
+}  // namespace
+}  // namespace zelmor
