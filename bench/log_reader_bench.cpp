@@ -8,6 +8,7 @@
 //   - whole megohmmeter logs of 3,600 and 1,000,000 samples, display scaling included, against
 //     reading the whole file.
 
+#include <malloc.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -243,25 +244,45 @@ void BM_ReadWholeFileFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadWholeFileFloor)->Arg(3600)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-// Head and data, as a result screen opens a test: samples decoded and scaled for display.
+// Head and data, as a result screen opens a test: samples decoded and their series scaled.
 void BM_LoadMegohmmeter(benchmark::State& state) {
     const std::string path = megohmmeterFile(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         const TestPtr test = TestFileAdapter::loadFromFile(path);
-        benchmark::DoNotOptimize(testAs<TestMegohmmeterModel>(*test).resistanceUnits.data());
+        benchmark::DoNotOptimize(testAs<TestMegohmmeterModel>(*test).series.get());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LoadMegohmmeter)->Arg(3600)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-// The display scaling alone, to tell how much of a load is decoding and how much formatting.
+// Heap bytes a whole load leaves held per sample: the samples and their scaled series (the file's
+// bytes are gone by then). Goal: at most 64.
+void BM_LoadedMegohmmeterBytesPerSample(benchmark::State& state) {
+    const auto samples = static_cast<std::size_t>(state.range(0));
+    const std::string path = megohmmeterFile(samples);
+    double bytesPerSample = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const auto before = mallinfo2();
+        const TestPtr test = TestFileAdapter::loadFromFile(path);
+        const auto after = mallinfo2();
+        bytesPerSample = static_cast<double>((after.uordblks + after.hblkhd) -
+                                             (before.uordblks + before.hblkhd)) /
+                         static_cast<double>(samples);
+        benchmark::DoNotOptimize(test.get());
+    }
+    state.counters["bytes_per_sample"] = bytesPerSample;
+}
+BENCHMARK(BM_LoadedMegohmmeterBytesPerSample)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The series scaling alone, to tell how much of a load is decoding and how much scaling.
 void BM_MegohmmeterProcessScale(benchmark::State& state) {
     const TestPtr loaded =
         TestFileAdapter::loadFromFile(megohmmeterFile(static_cast<std::size_t>(state.range(0))));
     auto& test = testAs<TestMegohmmeterModel>(*loaded);
     for (auto _ : state) {
         test.processScale();
-        benchmark::DoNotOptimize(test.resistanceUnits.data());
+        benchmark::DoNotOptimize(test.series.get());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

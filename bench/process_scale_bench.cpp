@@ -1,6 +1,6 @@
-// processScale turns every sample into three values and three texts; a long megohmmeter run
-// (an hour at one sample a second, or a million samples from a logging session) must rescale
-// in well under a second and without bloating memory.
+// processScale turns every sample into three scaled values (the texts are made when shown); a
+// long megohmmeter run (an hour at one sample a second, or a million samples from a logging
+// session) must scale in well under a second and without bloating memory.
 
 #include <malloc.h>
 
@@ -31,13 +31,13 @@ void BM_ProcessScale(benchmark::State& state) {
     auto test = makeTest(samples);
     for (auto _ : state) {
         test->processScale();
-        benchmark::DoNotOptimize(test->resistanceUnits.data());
+        benchmark::DoNotOptimize(test->series.get());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * samples));
 }
 BENCHMARK(BM_ProcessScale)->Arg(3600)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-// Heap bytes held per sample once the record is scaled: samples plus the six derived lists.
+// Heap bytes held per sample once the record is scaled: samples plus the scaled series.
 void BM_ProcessScaleMemoryPerSample(benchmark::State& state) {
     zelmor::FormattingLocale::setCurrent("pt_BR");
     const std::size_t samples = 1'000'000;

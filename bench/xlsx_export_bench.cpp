@@ -158,9 +158,9 @@ void BM_BareLibxlsxwriter(benchmark::State& state) {
             worksheet_write_string(sheet, row, 0, test.name.c_str(), nullptr);
             worksheet_write_number(sheet, row, 1, static_cast<double>(i + 1), nullptr);
             worksheet_write_string(sheet, row, 2, times[i].c_str(), nullptr);
-            worksheet_write_number(sheet, row, 3, test.voltageValues[i], nullptr);
-            worksheet_write_number(sheet, row, 4, test.resistanceValues[i], nullptr);
-            worksheet_write_number(sheet, row, 5, test.currentValues[i], nullptr);
+            worksheet_write_number(sheet, row, 3, test.voltageValues()[i], nullptr);
+            worksheet_write_number(sheet, row, 4, test.resistanceValues()[i], nullptr);
+            worksheet_write_number(sheet, row, 5, test.currentValues()[i], nullptr);
             worksheet_write_number(sheet, row, 6, test.polarizationIndex, nullptr);
             worksheet_write_number(sheet, row, 7, test.dielectricAbsorptionRatio, nullptr);
             worksheet_write_number(sheet, row, 8, test.dielectricDischarge, nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/constants/app_routes.h"
+
 #include <string>
 
 #include "kovu_exception/response_status_model.h"
@@ -24,7 +26,7 @@ struct StartupResult {
 
 // The home screen follows this long after the user store has loaded.
 inline constexpr int kHomeDelayMs = 2000;
-inline constexpr const char* kHomeRoute = "/app/home";
+inline constexpr const char* kHomeRoute = AppRoutes::home.data();
 
 // Minimum size and size 1280 × 720, centred, the title, maximised and shown.
 void initializeWindowConfiguration(MainWindow& window);

@@ -1,5 +1,8 @@
 #include "kovu_comm_usb/device_cubit.h"
 
+#include "domain/constants/app_routes.h"
+#include "domain/enums/device_kind.h"
+
 #include "core/helpers/app_helper.h"
 #include "core/services/test_file_service.h"
 #include "core/state/navigation_controller.h"
@@ -56,18 +59,11 @@ void DeviceCubit::connect(const DevicePtr& device) {
         AppHelper::displayAlertInfo(
             "Dispositivo em modo histórico. Algumas funcionalidades não estão disponíveis");
     }
-    NavigationController::to("/app/devices/info");
+    NavigationController::to(std::string(AppRoutes::deviceInfo));
 }
 
 std::string DeviceCubit::resultRoute(DeviceTypeEnum type) {
-    switch (type) {
-        case DeviceTypeEnum::milliohmmeter: return "/app/devices/milliohmmeter/test/result";
-        case DeviceTypeEnum::microohmmeter: return "/app/devices/microohmmeter/test/result";
-        case DeviceTypeEnum::ttr: return "/app/devices/ttr/test/result";
-        case DeviceTypeEnum::megohmmeter: return "/app/devices/megohmmeter/test/result";
-        case DeviceTypeEnum::groundMeter: return "/app/devices/ground-meter/test/result";
-    }
-    return "/app/devices/megohmmeter/test/result";
+    return std::string(deviceKind(type).resultRoute);
 }
 
 void DeviceCubit::handleOpenTests(const TestList& tests) {

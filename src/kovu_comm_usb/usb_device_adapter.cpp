@@ -1,5 +1,7 @@
 #include "kovu_comm_usb/usb_device_adapter.h"
 
+#include "domain/enums/device_kind.h"
+
 #include "core/helpers/byte_reader.h"
 #include "domain/helpers/date_time_helper.h"
 #include "kovu_exception/kovu_errors.h"
@@ -23,7 +25,7 @@ constexpr std::size_t kTemperatureUnitOffset = 45;
 }  // namespace
 
 bool UsbDeviceAdapter::hasTemperatureUnit(DeviceTypeEnum type) {
-    return type == DeviceTypeEnum::megohmmeter || type == DeviceTypeEnum::microohmmeter;
+    return deviceKind(type).hasTemperatureUnit;
 }
 
 bool UsbDeviceAdapter::handleData(std::span<const std::uint8_t> packet, DeviceModel& device) {

@@ -210,12 +210,12 @@ TEST(MegohmmeterLog, SamplesAreWholeFourteenByteEntriesInFileOrder) {
     EXPECT_EQ(test->data->front().resistance, static_cast<double>(1.5e9F));
     EXPECT_EQ(test->totalEntries, 999);
     // The reader scales the samples for display (mA, kV, kΩ) once they are in.
-    ASSERT_EQ(test->voltageValues.size(), 3U);
-    EXPECT_DOUBLE_EQ(test->voltageValues.back(), 5.0);
-    EXPECT_DOUBLE_EQ(test->resistanceValues.front(), 1.5e6);
-    EXPECT_DOUBLE_EQ(test->currentValues.front(), static_cast<double>(2.5e-6F) / 1e-3);
-    EXPECT_EQ(test->currentUnits.size(), 3U);
-    EXPECT_EQ(test->_scaleVoltage, UnitScaleEnum::kilo);
+    ASSERT_EQ(test->voltageValues().size(), 3U);
+    EXPECT_DOUBLE_EQ(test->voltageValues().back(), 5.0);
+    EXPECT_DOUBLE_EQ(test->resistanceValues().front(), 1.5e6);
+    EXPECT_DOUBLE_EQ(test->currentValues().front(), static_cast<double>(2.5e-6F) / 1e-3);
+    EXPECT_EQ(test->currentUnits().size(), 3U);
+    EXPECT_EQ(test->_scaleVoltage(), UnitScaleEnum::kilo);
 }
 
 TEST(MegohmmeterLog, TrailingPiecesShorterThanAnEntryAreIgnored) {
@@ -230,7 +230,7 @@ TEST(MegohmmeterLog, TrailingPiecesShorterThanAnEntryAreIgnored) {
             ASSERT_EQ(log.size(), 176 + 14 * k + extra);
             const auto test = load<TestMegohmmeterModel>(log);
             EXPECT_EQ(test->data->size(), k);
-            EXPECT_EQ(test->resistanceValues.size(), k);
+            EXPECT_EQ(test->resistanceValues().size(), k);
         }
     }
 }
@@ -247,11 +247,11 @@ TEST(MegohmmeterLog, RawEntriesReplaceThePreviousSamples) {
     const auto shared = test.data;
     MegohmmeterTestAdapter::processTestRawEntries(three.first(14 + 13), test);
     EXPECT_EQ(test.data->size(), 1U);
-    EXPECT_EQ(test.voltageUnits.size(), 1U);
+    EXPECT_EQ(test.voltageUnits().size(), 1U);
     EXPECT_EQ(shared->size(), 3U) << "a list shared with another record must not change";
     MegohmmeterTestAdapter::processTestRawEntries({}, test);
     EXPECT_TRUE(test.data->empty());
-    EXPECT_TRUE(test.currentValues.empty());
+    EXPECT_TRUE(test.currentValues().empty());
 }
 
 // ---- microohmmeter ----
@@ -401,9 +401,9 @@ TEST(MicroohmmeterLog, SamplesAreScaledToOhmsAndAmperes) {
     EXPECT_EQ(test->data->back().time, 4'000'000'000);
     EXPECT_DOUBLE_EQ(test->data->back().current, 10.0);
     // A 10 A run shows resistances in mΩ.
-    ASSERT_EQ(test->resistanceValues.size(), 2U);
-    EXPECT_DOUBLE_EQ(test->resistanceValues.front(), 0.15);
-    EXPECT_EQ(test->_scaleResistance, UnitScaleEnum::milli);
+    ASSERT_EQ(test->resistanceValues().size(), 2U);
+    EXPECT_DOUBLE_EQ(test->resistanceValues().front(), 0.15);
+    EXPECT_EQ(test->_scaleResistance(), UnitScaleEnum::milli);
 }
 
 TEST(MicroohmmeterLog, EntryCountFollowsTheFileLength) {

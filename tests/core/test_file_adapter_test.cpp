@@ -371,9 +371,9 @@ TEST_F(TestLogFiles, LoadsTheDataIntoTheHeadRecordKeepingItsIdentity) {
     ASSERT_EQ(test.data->size(), 2U);
     EXPECT_EQ(test.data->at(1).voltage, 2000.0);
     // The display lists come along with the samples.
-    ASSERT_EQ(test.voltageValues.size(), 2U);
-    EXPECT_EQ(test.voltageValues[1], 2.0);
-    EXPECT_EQ(test.resistanceUnits.size(), 2U);
+    ASSERT_EQ(test.voltageValues().size(), 2U);
+    EXPECT_EQ(test.voltageValues()[1], 2.0);
+    EXPECT_EQ(test.resistanceUnits().size(), 2U);
 }
 
 TEST_F(TestLogFiles, LoadsAWholeLogInOneGo) {
@@ -443,12 +443,13 @@ TEST_F(TestLogFiles, AFailedReloadKeepsTheDisplayListsOfTheSamples) {
     const TestPtr head = TestFileAdapter::readHeadFromFile(good);
     TestFileAdapter::loadTestDataFromFile(good, *head);
     const auto& test = testAs<TestMicroohmmeterModel>(*head);
-    const auto units = test.resistanceUnits;
-    ASSERT_EQ(units.size(), 1U);
+    const auto series = test.series;
+    ASSERT_EQ(test.resistanceUnits().size(), 1U);
 
     const auto bad = write("bad.LOG", Log::microohmmeter().testType(4).microohmmeterEntry(1, 2, 3));
     EXPECT_THROW(TestFileAdapter::loadTestDataFromFile(bad, *head), FormatError);
-    EXPECT_EQ(test.resistanceUnits, units);
+    EXPECT_EQ(test.series, series);
+    EXPECT_EQ(test.resistanceUnits().size(), 1U);
     EXPECT_EQ(test.data->size(), 1U);
 }
 

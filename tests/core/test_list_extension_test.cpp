@@ -26,6 +26,8 @@ std::shared_ptr<TestMegohmmeterModel> megohmmeter(std::string name, double final
     test->polarizationIndex = 1.6;
     test->dielectricAbsorptionRatio = 0.0;
     *test->data = {{0, 500.0, 0.001, 1000.0}, {600, 1000.0, 0.0002, finalResistance}};
+    // As the log reader leaves a loaded run: its series scaled.
+    test->processScale();
     return test;
 }
 
@@ -75,7 +77,7 @@ TEST_F(TestLists, FindsByHardwareIdentityAndTellsWhenAllAreLoaded) {
     EXPECT_TRUE(TestListExtension::hasLoadAllComplete(tests));
 }
 
-TEST_F(TestLists, MegohmmeterMergedRowsRescaleEachTest) {
+TEST_F(TestLists, MegohmmeterMergedRowsReadEachTestsSeries) {
     const TestList tests = {megohmmeter("T1", 1234567.0), std::make_shared<TestTtrModel>(),
                             megohmmeter("T2", 5000.0)};
     const auto rows = TestListExtension::getMegohmmeterMergedTableData(tests);
@@ -96,6 +98,7 @@ TEST_F(TestLists, MegohmmeterMergedRowsRescaleEachTest) {
 TEST_F(TestLists, MegohmmeterWithoutSamplesHasAnEmptyRowTextAndNoChartColumn) {
     auto empty = megohmmeter("E", 0.0);
     empty->data->clear();
+    empty->processScale();
     empty->duration = 0;
     empty->createdAt.reset();
     const TestList tests = {empty, megohmmeter("T", 2000.0)};

@@ -126,23 +126,23 @@ TEST_F(TestRecords, SettingsSurviveAJsonRoundTrip) {
 
 TEST_F(TestRecords, MegohmmeterScalesSamplesToFixedUnits) {
     auto test = megohmmeterWith({{0, 500.0, 0.000000123, 1000.0}, {5, 1000.0, 0.0005, 1234567.0}});
-    EXPECT_EQ(test._scaleCurrent, UnitScaleEnum::milli);
-    EXPECT_EQ(test._scaleVoltage, UnitScaleEnum::kilo);
-    EXPECT_EQ(test._scaleResistance, UnitScaleEnum::kilo);
-    EXPECT_EQ(test.currentUnits[0], "0,0001" + N + "mA");
-    EXPECT_EQ(test.voltageUnits[0], "0,5000" + N + "kV");
+    EXPECT_EQ(test._scaleCurrent(), UnitScaleEnum::milli);
+    EXPECT_EQ(test._scaleVoltage(), UnitScaleEnum::kilo);
+    EXPECT_EQ(test._scaleResistance(), UnitScaleEnum::kilo);
+    EXPECT_EQ(test.currentUnits()[0], "0,0001" + N + "mA");
+    EXPECT_EQ(test.voltageUnits()[0], "0,5000" + N + "kV");
     EXPECT_EQ(test.getFinalResistanceUnit(), "1.234,6" + N + "k\u03A9");
     EXPECT_EQ(test.getFinalVoltageUnit(), "1,0000" + N + "kV");
     EXPECT_EQ(test.getFinalCurrentUnit(), "0,5000" + N + "mA");
-    EXPECT_DOUBLE_EQ(test.resistanceValues[1], 1234.567);
-    EXPECT_DOUBLE_EQ(test.currentValues[1], 0.5);
-    EXPECT_DOUBLE_EQ(test.voltageValues[1], 1.0);
+    EXPECT_DOUBLE_EQ(test.resistanceValues()[1], 1234.567);
+    EXPECT_DOUBLE_EQ(test.currentValues()[1], 0.5);
+    EXPECT_DOUBLE_EQ(test.voltageValues()[1], 1.0);
 
     test.processScale();  // a second run rebuilds instead of appending
-    for (const auto* list : {&test.currentUnits, &test.voltageUnits, &test.resistanceUnits}) {
-        EXPECT_EQ(list->size(), 2u);
+    for (const ScaledTexts& texts : {test.currentUnits(), test.voltageUnits(), test.resistanceUnits()}) {
+        EXPECT_EQ(texts.size(), 2u);
     }
-    EXPECT_EQ(test.resistanceValues.size(), 2u);
+    EXPECT_EQ(test.resistanceValues().size(), 2u);
 }
 
 TEST_F(TestRecords, MegohmmeterIndicesShowDashesWhenNotMeasured) {
@@ -172,7 +172,7 @@ TEST_F(TestRecords, MegohmmeterResistanceStatistics) {
     EXPECT_EQ(empty.getFinalCurrentUnit(), "");
     EXPECT_EQ(empty.getResistanceAverage(), "0,0000" + N + "\u03A9");
     EXPECT_EQ(empty.getResistanceMax(), "--");
-    EXPECT_TRUE(empty.resistanceValues.empty());
+    EXPECT_TRUE(empty.resistanceValues().empty());
 }
 
 TEST_F(TestRecords, MicroohmmeterScaleFollowsTheGoverningCurrent) {
@@ -211,8 +211,8 @@ TEST_F(TestRecords, MicroohmmeterScaleFollowsTheGoverningCurrent) {
         test.settings->current = c.current;
         test.settings->currentLimit = c.limit;
         test.processScale();
-        EXPECT_EQ(test._scaleCurrent, c.currentScale);
-        EXPECT_EQ(test._scaleResistance, c.resistanceScale);
+        EXPECT_EQ(test._scaleCurrent(), c.currentScale);
+        EXPECT_EQ(test._scaleResistance(), c.resistanceScale);
     }
 }
 
@@ -223,7 +223,7 @@ TEST_F(TestRecords, MicroohmmeterSampleTexts) {
     *amps.data = {{0, 10.0, 0.0001234}};
     amps.processScale();
     EXPECT_EQ(amps.getFinalResistanceUnit(), "0,1234" + N + "m\u03A9");
-    EXPECT_DOUBLE_EQ(amps.resistanceValues[0], 0.1234);
+    EXPECT_DOUBLE_EQ(amps.resistanceValues()[0], 0.1234);
     EXPECT_EQ(amps.getFinalCurrentUnit(), "10,000" + N + "A");
 
     TestMicroohmmeterModel milli;
@@ -377,7 +377,9 @@ TEST_F(TestRecords, UpdateFromCloneCopiesFieldsAndKeepsTheTargetObjects) {
     EXPECT_EQ(&*target.settings, targetSettings);
     EXPECT_EQ(target.settings->voltageMax, 5000);
     EXPECT_EQ(target.data, source.data);  // the sample list is shared, not copied
-    EXPECT_TRUE(target.resistanceUnits.empty());  // derived lists are rebuilt, not copied
+    // The scaled series are unchanging once made, so the copy shares them with its samples.
+    EXPECT_EQ(target.series, source.series);
+    EXPECT_EQ(target.resistanceUnits()[0], source.resistanceUnits()[0]);
 
     target.settings.reset();
     target.updateFromClone(source);

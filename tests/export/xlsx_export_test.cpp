@@ -121,8 +121,8 @@ TEST_F(XlsxExportTest, MegohmmeterOneRowPerSampleWithTheTestsIndicesOnEach) {
         });
 }
 
-// The sheet takes the display values as they are; a record whose samples were never scaled has
-// none to take, and its export is refused rather than written with missing cells.
+// The sheet takes the scaled series the reader made; a record whose samples were given without
+// them has none to take, and its export is refused rather than written with missing cells.
 TEST_F(XlsxExportTest, MegohmmeterRecordsMustBeScaled) {
     auto unscaled = std::make_shared<TestMegohmmeterModel>();
     unscaled->name = "CRU";
@@ -131,7 +131,7 @@ TEST_F(XlsxExportTest, MegohmmeterRecordsMustBeScaled) {
     EXPECT_TRUE(folderEntries(folder()).empty());
 
     unscaled->processScale();
-    unscaled->processScale();  // the screens scale again before they show a test
+    unscaled->processScale();  // scaling again replaces the series, it does not add to them
     const auto rows = exportRows({unscaled});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1][3], number(1.0));     // kV

@@ -15,7 +15,10 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include "core/services/file_service.h"
@@ -28,6 +31,7 @@
 #include "kovu_comm_usb/device_cubit.h"
 #include "kovu_comm_usb/device_service.h"
 #include "kovu_comm_usb/kovu_comm_usb.h"
+#include "kovu_exception/kovu_exception.h"
 #include "support/temporary_services.h"
 #include "support/test_log_builder.h"
 #include "ui/charts/custom_chart_base.h"
@@ -239,8 +243,10 @@ protected:
                 return view != nullptr && !view->isLoading() && view->body() != nullptr;
             },
             kLoadWaitMs));
-        // The page fades in; pictures are taken once it is fully drawn.
-        QTest::qWait(PageHost::kFadeMs + 100);
+        // The page fades in; pictures are taken once it is fully drawn (the fade then drops its
+        // effect).
+        QWidget* page = window->pageHost()->currentPage();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->graphicsEffect() == nullptr; }, kLoadWaitMs));
         return view;
     }
 
@@ -403,12 +409,11 @@ TEST_F(ResultScreens, ChartTabsSwitchShortenAndOpenFullScreen) {
     }
 
     window->resize(1400, 800);
-    QTest::qWait(50);
-    EXPECT_EQ(tabTexts(area), (std::vector<std::string>{"(V)", "(R)", "(I)"}));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return tabTexts(area) == std::vector<std::string>{"(V)", "(R)", "(I)"}; }, kLoadWaitMs));
     saveScreenshot(*window, "result_megohmmeter_narrow");
     window->resize(1600, 900);
-    QTest::qWait(50);
-    EXPECT_EQ(tabTexts(area)[0], "Tensão (V)");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tabTexts(area)[0] == "Tensão (V)"; }, kLoadWaitMs));
 
     // The selected chart, made anew, alone over the whole window; Esc closes it.
     QTest::mouseClick(area->tabButtons()[1], Qt::LeftButton);
@@ -422,7 +427,7 @@ TEST_F(ResultScreens, ChartTabsSwitchShortenAndOpenFullScreen) {
     ASSERT_NE(bigChart, nullptr);
     EXPECT_NE(bigChart, area->chart());
     EXPECT_EQ(bigChart->input().yTitle, "Resistência Ω");
-    QTest::qWait(PageHost::kFadeMs + 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return full->graphicsEffect() == nullptr; }, kLoadWaitMs));
     saveScreenshot(*window, "result_megohmmeter_full_screen");
     QTest::keyClick(full, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<CustomFullScreenView*>() == nullptr; },
@@ -614,7 +619,6 @@ TEST_F(ResultScreens, GroundMeterWaitsForItsResultsThenListsEveryOpenTest) {
     EXPECT_EQ(second[3], "1,8000" + N + "k" + kOhm);
     EXPECT_EQ(second[4], "25 m");
     EXPECT_TRUE(view->exportButton()->isEnabled());
-    QTest::qWait(50);
     saveScreenshot(*window, "result_ground_meter");
 }
 
@@ -630,6 +634,48 @@ TEST_F(ResultScreens, GroundMeterWithOneTestNamesItInTheInformationCard) {
     EXPECT_EQ(valueOf(view->infoCard(), "Nome do teste"), "MALHA SUL");
     EXPECT_EQ(valueOf(view->infoCard(), "Tipo de medição"), "Ensaio Resistividade");
     EXPECT_EQ(view->testsTable()->table()->model()->rowCount(), 1);
+}
+
+// A screen whose background work fails: the failure must reach the user as a notice, and the
+// program must go on, whether or not the screen is still there when the failure comes back.
+class FailingResultView : public TestResultFrame {
+public:
+    FailingResultView(DeviceCubit& cubit, TestFileService& tests)
+        : TestResultFrame(cubit, tests, {"/failing/result", "/failing/report"}) {}
+
+    void failAfter(int ms) {
+        prepareInBackground<int>(
+            [ms]() -> int {
+                QThread::msleep(static_cast<unsigned long>(ms));
+                throw FormatError("the samples could not be read");
+            },
+            [](TestResultFrame&, int&) { ADD_FAILURE() << "a failed preparation was kept"; });
+    }
+
+protected:
+    QWidget* buildBody() override { return new QLabel("never drawn"); }
+};
+
+TEST_F(ResultScreens, AFailureOfBackgroundWorkIsANoticeAndTheScreenGoesOn) {
+    QSignalSpy notices(&KovuException::stream(), &KovuExceptionStream::handled);
+    FailingResultView view(module->deviceCubit(), *tests);
+    view.failAfter(0);
+    QTRY_COMPARE_WITH_TIMEOUT(notices.count(), 1, kLoadWaitMs);
+    const auto notice = notices.at(0).at(0).value<ResponseStatusModel>();
+    EXPECT_EQ(notice.status, ResponseStatusEnum::failed);
+    // The loading bar does not stay up for good: the body is there, empty.
+    EXPECT_FALSE(view.isLoading());
+    ASSERT_NE(view.body(), nullptr);
+    EXPECT_EQ(view.body()->findChild<QLabel*>(), nullptr);
+
+    // Gone before its work fails: nothing of the screen is touched, and the user, who has left
+    // it, is not told about it.
+    auto gone = std::make_unique<FailingResultView>(module->deviceCubit(), *tests);
+    gone->failAfter(100);
+    gone.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notices.count(), 1);
 }
 
 }  // namespace

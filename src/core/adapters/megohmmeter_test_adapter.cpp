@@ -100,11 +100,11 @@ constexpr XlsxLayout<SampleRow, 14> kSheetLayout{{
     {"Tempo", [](XlsxRow& row,
                  const SampleRow& s) { row.text(DateTimeHelper::getStringHourFromInt(s.time())); }},
     {"Tensão (kV)",
-     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.voltageValues[s.index]); }},
+     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.voltageValues()[s.index]); }},
     {"Resistência (kΩ)",
-     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.resistanceValues[s.index]); }},
+     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.resistanceValues()[s.index]); }},
     {"Corrente (mA)",
-     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.currentValues[s.index]); }},
+     [](XlsxRow& row, const SampleRow& s) { row.number(s.test.currentValues()[s.index]); }},
     {"Índice de polarização (P.I)",
      [](XlsxRow& row, const SampleRow& s) { row.number(s.test.polarizationIndex); }},
     {"Índice de absorção dialética (D.A.I)",
@@ -122,14 +122,14 @@ constexpr XlsxLayout<SampleRow, 14> kSheetLayout{{
      [](XlsxRow& row, const SampleRow& s) { row.number(s.test.insulationResistance40S); }},
 }};
 
-// The sheet takes the scaled values as they are; scaling them again here would repeat work the
-// reader has done and could hide a record that was never scaled.
+// The sheet takes the series the reader scaled; a record whose samples were given without them
+// is a programming error, refused rather than written with rows out of step.
 void requireScaled(const TestMegohmmeterModel& test) {
     const std::size_t samples = test.data->size();
-    if (test.voltageValues.size() != samples || test.resistanceValues.size() != samples ||
-        test.currentValues.size() != samples) {
-        throw StateError("the samples of test " + test.name +
-                         " are not scaled for display (processScale has not run)");
+    const DerivedSeries& series = *test.series;
+    if (series.voltage.size() != samples || series.resistance.size() != samples ||
+        series.current.size() != samples) {
+        throw StateError("the samples of test " + test.name + " have no scaled series");
     }
 }
 

@@ -24,12 +24,12 @@ public:
     static TestMegohmmeterModel& processTestData(std::span<const std::uint8_t> file,
                                                  TestMegohmmeterModel& test);
     // Replaces the samples with one per whole entry of `bytes` (a trailing piece shorter than an
-    // entry is ignored) and rebuilds the display lists.
+    // entry is ignored) and derives their scaled series.
     static void processTestRawEntries(std::span<const std::uint8_t> bytes,
                                       TestMegohmmeterModel& test);
 
-    // The sheet of an export: one row per sample, tests in list order. The tests' display
-    // lists must be in step with their samples (processScale has run, as the log reader does).
+    // The sheet of an export: one row per sample, tests in list order, from the scaled series
+    // the reader made.
     static void exportToXls(const std::vector<TestPtr>& tests, XlsxSheetWriter& sheet);
 };
 

@@ -36,9 +36,6 @@ struct TestKindEntry {
     std::size_t infoHeaderSize;
     void (*processInfoHeader)(TestFileAdapter::Bytes, TestModel&);
     void (*processTestData)(TestFileAdapter::Bytes, TestModel&);
-    // Hands the display lists of a freshly loaded copy to the record it was copied into;
-    // updateFromClone leaves them behind on purpose (they are rebuilt, not merged).
-    void (*adoptDisplayLists)(TestModel& target, TestModel& loaded);
     void (*exportToXls)(const std::vector<TestPtr>& tests, XlsxSheetWriter& sheet);
 };
 
@@ -52,47 +49,25 @@ void testDataOf(TestFileAdapter::Bytes file, TestModel& test) {
     Adapter::processTestData(file, testAs<Record>(test));
 }
 
-void noDisplayLists(TestModel&, TestModel&) {}
-
-void adoptMegohmmeterLists(TestModel& targetTest, TestModel& loadedTest) {
-    auto& target = testAs<TestMegohmmeterModel>(targetTest);
-    auto& loaded = testAs<TestMegohmmeterModel>(loadedTest);
-    target.currentValues = std::move(loaded.currentValues);
-    target.voltageValues = std::move(loaded.voltageValues);
-    target.resistanceValues = std::move(loaded.resistanceValues);
-    target.currentUnits = std::move(loaded.currentUnits);
-    target.voltageUnits = std::move(loaded.voltageUnits);
-    target.resistanceUnits = std::move(loaded.resistanceUnits);
-}
-
-void adoptMicroohmmeterLists(TestModel& targetTest, TestModel& loadedTest) {
-    auto& target = testAs<TestMicroohmmeterModel>(targetTest);
-    auto& loaded = testAs<TestMicroohmmeterModel>(loadedTest);
-    target.currentValues = std::move(loaded.currentValues);
-    target.resistanceValues = std::move(loaded.resistanceValues);
-    target.currentUnits = std::move(loaded.currentUnits);
-    target.resistanceUnits = std::move(loaded.resistanceUnits);
-}
-
 // Rows in DeviceTypeEnum order, so a kind's row is found by its index.
 constexpr std::array<TestKindEntry, 5> kTestKinds{{
     {DeviceTypeEnum::milliohmmeter, kInfoHeaderSize,
      infoHeaderOf<MilliohmmeterTestAdapter, TestMilliohmmeterModel>,
-     testDataOf<MilliohmmeterTestAdapter, TestMilliohmmeterModel>, noDisplayLists,
+     testDataOf<MilliohmmeterTestAdapter, TestMilliohmmeterModel>,
      MilliohmmeterTestAdapter::exportToXls},
     {DeviceTypeEnum::microohmmeter, kInfoHeaderSize,
      infoHeaderOf<MicroohmmeterTestAdapter, TestMicroohmmeterModel>,
-     testDataOf<MicroohmmeterTestAdapter, TestMicroohmmeterModel>, adoptMicroohmmeterLists,
+     testDataOf<MicroohmmeterTestAdapter, TestMicroohmmeterModel>,
      MicroohmmeterTestAdapter::exportToXls},
     {DeviceTypeEnum::ttr, kInfoHeaderSize, infoHeaderOf<TtrTestAdapter, TestTtrModel>,
-     testDataOf<TtrTestAdapter, TestTtrModel>, noDisplayLists, TtrTestAdapter::exportToXls},
+     testDataOf<TtrTestAdapter, TestTtrModel>, TtrTestAdapter::exportToXls},
     {DeviceTypeEnum::megohmmeter, kMegohmmeterInfoHeaderSize,
      infoHeaderOf<MegohmmeterTestAdapter, TestMegohmmeterModel>,
-     testDataOf<MegohmmeterTestAdapter, TestMegohmmeterModel>, adoptMegohmmeterLists,
+     testDataOf<MegohmmeterTestAdapter, TestMegohmmeterModel>,
      MegohmmeterTestAdapter::exportToXls},
     {DeviceTypeEnum::groundMeter, kInfoHeaderSize,
      infoHeaderOf<GroundMeterTestAdapter, TestGroundMeterModel>,
-     testDataOf<GroundMeterTestAdapter, TestGroundMeterModel>, noDisplayLists,
+     testDataOf<GroundMeterTestAdapter, TestGroundMeterModel>,
      GroundMeterTestAdapter::exportToXls},
 }};
 
@@ -267,8 +242,8 @@ void TestFileAdapter::processTestData(Bytes file, TestModel& test) {
     const TestKindEntry& entry = kindEntry(test.kind());
     TestPtr loaded = test.clone();
     entry.processTestData(file, *loaded);
+    // The scaled series come along: they are immutable and shared with the loaded copy.
     handleUpdateFromType(test, *loaded);
-    entry.adoptDisplayLists(test, *loaded);
 }
 
 void TestFileAdapter::loadTestDataFromFile(const std::filesystem::path& path, TestModel& test) {

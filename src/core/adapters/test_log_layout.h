@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/enums/device_kind.h"
+
 // What every part of the test-log reader agrees on: where the regions of a log start and how a
 // byte that names a test kind or an option becomes a value (or a precise error).
 
@@ -24,21 +26,7 @@ inline constexpr std::size_t kMegohmmeterDataOffset =
 inline constexpr std::size_t kDataOffset = kInfoHeaderOffset + kInfoHeaderSize;
 
 // How messages name an instrument kind: "for a megohmmeter test", "the TTR results".
-inline std::string_view kindNoun(DeviceTypeEnum type) {
-    switch (type) {
-        case DeviceTypeEnum::milliohmmeter:
-            return "milliohmmeter";
-        case DeviceTypeEnum::microohmmeter:
-            return "microohmmeter";
-        case DeviceTypeEnum::ttr:
-            return "TTR";
-        case DeviceTypeEnum::megohmmeter:
-            return "megohmmeter";
-        case DeviceTypeEnum::groundMeter:
-            return "ground meter";
-    }
-    return "instrument";
-}
+inline std::string_view kindNoun(DeviceTypeEnum type) { return deviceKind(type).noun; }
 
 // Byte 0 of every info header.
 inline TestTypeEnum decodeTestType(DeviceTypeEnum type, std::uint8_t byte) {

@@ -53,11 +53,10 @@ bool hasLoadAllComplete(const TestList& tests) {
 std::vector<Row> getMegohmmeterMergedTableData(const TestList& tests) {
     std::vector<Row> rows;
     for (const auto& test : tests) {
-        auto* megohmmeter = dynamic_cast<TestMegohmmeterModel*>(test.get());
+        const auto* megohmmeter = dynamic_cast<const TestMegohmmeterModel*>(test.get());
         if (megohmmeter == nullptr) {
             continue;
         }
-        megohmmeter->processScale();
         rows.push_back({
             megohmmeter->name,
             timeAndDate(megohmmeter->createdAt, false),
@@ -72,26 +71,28 @@ std::vector<Row> getMegohmmeterMergedTableData(const TestList& tests) {
     return rows;
 }
 
+Row getGroundMeterRow(const TestGroundMeterModel& ground) {
+    return {
+        ground.name,
+        timeAndDate(ground.createdAt, true),
+        ground.getMeasurementTitle(),
+        ground.getRResultForTestType(),
+        ground.getDistanceText(),
+        ground.getFrequencyText(),
+        ground.getResistance270HzUnit(),
+        ground.getResistance570HzUnit(),
+        ground.getResistance870HzUnit(),
+        ground.getResistance1170HzUnit(),
+        ground.getResistance1470HzUnit(),
+    };
+}
+
 std::vector<Row> getGroundMeterMergedTableData(const TestList& tests) {
     std::vector<Row> rows;
     for (const auto& test : tests) {
-        const auto* ground = dynamic_cast<const TestGroundMeterModel*>(test.get());
-        if (ground == nullptr) {
-            continue;
+        if (const auto* ground = dynamic_cast<const TestGroundMeterModel*>(test.get())) {
+            rows.push_back(getGroundMeterRow(*ground));
         }
-        rows.push_back({
-            ground->name,
-            timeAndDate(ground->createdAt, true),
-            ground->getMeasurementTitle(),
-            ground->getRResultForTestType(),
-            ground->getDistanceText(),
-            ground->getFrequencyText(),
-            ground->getResistance270HzUnit(),
-            ground->getResistance570HzUnit(),
-            ground->getResistance870HzUnit(),
-            ground->getResistance1170HzUnit(),
-            ground->getResistance1470HzUnit(),
-        });
     }
     return rows;
 }
@@ -100,10 +101,10 @@ std::vector<ChartDataModel> getMegohmmeterResistanceChartPoints(const TestList& 
     std::vector<ChartDataModel> points;
     for (const auto& test : tests) {
         const auto* megohmmeter = dynamic_cast<const TestMegohmmeterModel*>(test.get());
-        if (megohmmeter == nullptr || megohmmeter->resistanceValues.empty()) {
+        if (megohmmeter == nullptr || megohmmeter->resistanceValues().empty()) {
             continue;
         }
-        points.push_back({megohmmeter->name, megohmmeter->resistanceValues.back()});
+        points.push_back({megohmmeter->name, megohmmeter->resistanceValues().back()});
     }
     return points;
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/extensions/chart_data_model.h"
-#include "domain/models/test_model.h"
+#include "domain/models/test_ground_meter_model.h"
 
 namespace zelmor::TestListExtension {
 
@@ -17,11 +17,12 @@ TestList getSavedLocal(const TestList& tests);   // present in the local tests f
 TestPtr getFromHardwareID(const TestList& tests, std::string_view idTestHardware);
 bool hasLoadAllComplete(const TestList& tests);
 
-// One row of eight texts per megohmmeter test (name, date, duration, R, V, I, DAI, P.I);
-// rescales each test first. Tests of other kinds are passed over.
+// One row of eight texts per megohmmeter test (name, date, duration, R, V, I, DAI, P.I). Tests of other kinds are passed over.
 std::vector<Row> getMegohmmeterMergedTableData(const TestList& tests);
 // One row of eleven texts per ground meter test. Tests of other kinds are passed over.
 std::vector<Row> getGroundMeterMergedTableData(const TestList& tests);
+// One ground meter test's row of that table.
+Row getGroundMeterRow(const TestGroundMeterModel& test);
 
 // Final resistance (kΩ) of each megohmmeter test, labelled with the test name. A test without
 // samples has no final resistance and gets no column, so values and labels always pair up.

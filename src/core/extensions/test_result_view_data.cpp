@@ -47,8 +47,7 @@ Rows commonInfo(const TestModel& test, bool withDuration) {
     return rows;
 }
 
-void fillMegohmmeter(TestMegohmmeterModel& test, TestResultViewData& view) {
-    test.processScale();
+void fillMegohmmeter(const TestMegohmmeterModel& test, TestResultViewData& view) {
     view.info = commonInfo(test, true);
     view.results = {
         {"Resistência final", test.getFinalResistanceUnit()},
@@ -64,17 +63,14 @@ void fillMegohmmeter(TestMegohmmeterModel& test, TestResultViewData& view) {
         {"RK40-S", test.getInsulationResistance40SUnit()},
     };
     view.tableHeader = {"Tempo", "V", "R", "I"};
-    const auto& samples = *test.data;
-    view.tableRows.reserve(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        view.tableRows.push_back({DateTimeHelper::getStringHourFromInt(samples[i].time),
-                                  test.voltageUnits[i], test.resistanceUnits[i],
-                                  test.currentUnits[i]});
-    }
+    view.tableRows = TableRows(test.data->size(), [samples = test.data, series = test.series](
+                                                      std::size_t i) -> TableRows::Row {
+        return {DateTimeHelper::getStringHourFromInt(samples->at(i).time), series->voltage.text(i),
+                series->resistance.text(i), series->current.text(i)};
+    });
 }
 
-void fillMicroohmmeter(TestMicroohmmeterModel& test, TestResultViewData& view) {
-    test.processScale();
+void fillMicroohmmeter(const TestMicroohmmeterModel& test, TestResultViewData& view) {
     const TestMicroohmmeterSettingsModel defaults;
     const auto& settings = test.settings ? *test.settings : defaults;
     view.info = commonInfo(test, false);
@@ -90,12 +86,11 @@ void fillMicroohmmeter(TestMicroohmmeterModel& test, TestResultViewData& view) {
         {"Duração", test.getDuration()},
     };
     view.tableHeader = {"Tempo", "R", "I"};
-    const auto& samples = *test.data;
-    view.tableRows.reserve(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        view.tableRows.push_back({DateTimeHelper::getStringHourFromInt(samples[i].time),
-                                  test.resistanceUnits[i], test.currentUnits[i]});
-    }
+    view.tableRows = TableRows(test.data->size(), [samples = test.data, series = test.series](
+                                                      std::size_t i) -> TableRows::Row {
+        return {DateTimeHelper::getStringHourFromInt(samples->at(i).time),
+                series->resistance.text(i), series->current.text(i)};
+    });
 }
 
 void fillMilliohmmeter(const TestMilliohmmeterModel& test, TestResultViewData& view) {
@@ -133,23 +128,23 @@ void fillTtr(const TestTtrModel& test, TestResultViewData& view) {
     });
 }
 
-void fillGroundMeter(const std::shared_ptr<TestModel>& test, TestResultViewData& view) {
+void fillGroundMeter(const TestGroundMeterModel& test, TestResultViewData& view) {
     view.info = {
-        {"Nome do teste", test->name},
-        {"Tipo de medição", std::string(enumDisplay(test->type))},
-        {"Modelo", modelName(*test)},
-        {"Número de série", test->serialNumber()},
-        {"Certi. de calibração", certificateId(*test)},
-        {"Venc. do certificado", DateTimeExtension::getDate(nextCalibration(*test))},
+        {"Nome do teste", test.name},
+        {"Tipo de medição", std::string(enumDisplay(test.type))},
+        {"Modelo", modelName(test)},
+        {"Número de série", test.serialNumber()},
+        {"Certi. de calibração", certificateId(test)},
+        {"Venc. do certificado", DateTimeExtension::getDate(nextCalibration(test))},
     };
     view.tableHeader = {"Nome do teste", "Hora e data", "Medição", "Rmédia", "Distância",
                         "Frequência", "270 Hz", "570 Hz", "870 Hz", "1170 Hz", "1470 Hz"};
-    view.tableRows = TestListExtension::getGroundMeterMergedTableData({test});
+    view.tableRows = TableRows({TestListExtension::getGroundMeterRow(test)});
 }
 
 }  // namespace
 
-TestResultViewData buildTestResultViewData(TestModel& test) {
+TestResultViewData buildTestResultViewData(const TestModel& test) {
     TestResultViewData view;
     switch (test.kind()) {
         case DeviceTypeEnum::megohmmeter:
@@ -165,8 +160,7 @@ TestResultViewData buildTestResultViewData(TestModel& test) {
             fillTtr(testAs<TestTtrModel>(test), view);
             break;
         case DeviceTypeEnum::groundMeter:
-            // The merged-row builder takes shared records; this one is borrowed for the call.
-            fillGroundMeter(std::shared_ptr<TestModel>(std::shared_ptr<TestModel>(), &test), view);
+            fillGroundMeter(testAs<TestGroundMeterModel>(test), view);
             break;
     }
     return view;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/extensions/table_rows.h"
 #include "domain/models/test_model.h"
 
 namespace zelmor {
@@ -16,11 +17,13 @@ struct TestResultViewData {
     std::vector<LabelValue> info;
     std::vector<LabelValue> results;
     std::vector<std::string> tableHeader;
-    std::vector<std::vector<std::string>> tableRows;
+    // Sample rows are made when read, from the test's shared samples and series: the view may
+    // outlive the record it was built from and be read on any thread.
+    TableRows tableRows;
 };
 
-// Rescales the test where its kind keeps per-sample texts. The ground meter gets its
-// single-test form (its screen drops the name and kind rows when several tests are open).
-TestResultViewData buildTestResultViewData(TestModel& test);
+// The ground meter gets its single-test form (its screen drops the name and kind rows when
+// several tests are open).
+TestResultViewData buildTestResultViewData(const TestModel& test);
 
 }  // namespace zelmor

@@ -75,13 +75,6 @@ IsolateTaskModel isolateProcessLoadTestData(const TestPtr& test, IsolateTaskMode
 IsolateTaskModel isolateProcessExportXls(const fs::path& folder, const TestList& tests,
                                          IsolateTaskModel task) {
     try {
-        // The result screens scale what they show before they export it; a record that was
-        // not shown yet is scaled here, on the worker's own copy.
-        for (const TestPtr& test : tests) {
-            if (test->kind() != DeviceTypeEnum::megohmmeter) continue;
-            auto& record = testAs<TestMegohmmeterModel>(*test);
-            if (record.voltageValues.size() != record.data->size()) record.processScale();
-        }
         const fs::path written =
             TestFileAdapter::exportToXls(folder, tests, QDateTime::currentDateTime());
         qCInfo(lcTestFiles).noquote() << "Exported" << tests.size() << "tests to"

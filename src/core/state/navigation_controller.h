@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/constants/app_routes.h"
+
 #include <string>
 #include <vector>
 
@@ -15,7 +17,7 @@ class NavigationController : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr const char* kInitialRoute = "/status/loading";
+    static constexpr const char* kInitialRoute = AppRoutes::loading.data();
 
     static NavigationController& instance();
 

@@ -75,8 +75,12 @@ std::string UnitFormatHelper::format(double value, UnitScaleEnum toScale,
                                      std::optional<UnitEnum> unit) {
     // A division, not a product with the reciprocal: 0.0123 / 1e-3 and 0.0123 * 1e3 are not
     // always the same double.
-    const double x = value / unitScaleFactor(toScale);
-    return fixedWithUnit(x, decimalsForTotalDigits(x), toScale, unit);
+    return formatScaled(value / unitScaleFactor(toScale), toScale, unit);
+}
+
+std::string UnitFormatHelper::formatScaled(double scaledValue, UnitScaleEnum scale,
+                                           std::optional<UnitEnum> unit) {
+    return fixedWithUnit(scaledValue, decimalsForTotalDigits(scaledValue), scale, unit);
 }
 
 std::string UnitFormatHelper::formatResistance(double value) {

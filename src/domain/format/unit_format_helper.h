@@ -15,6 +15,9 @@ public:
     // value / factor(toScale), about five significant digits, U+202F, prefix, symbol.
     static std::string format(double value, UnitScaleEnum toScale = UnitScaleEnum::one,
                               std::optional<UnitEnum> unit = std::nullopt);
+    // The same text as `format`, for a value that is already in `scale` (value / factor done).
+    static std::string formatScaled(double scaledValue, UnitScaleEnum scale,
+                                    std::optional<UnitEnum> unit = std::nullopt);
     static std::string formatResistance(double value);
     static std::string formatCurrent(double value);
     static std::string formatCapacitance(double value);

@@ -1,5 +1,7 @@
 #include "domain/models/device_model.h"
 
+#include "domain/enums/device_kind.h"
+
 #include <algorithm>
 #include <cctype>
 #include <utility>
@@ -286,19 +288,7 @@ DeviceModel DeviceModel::deepCopy() const {
 // ---- Kind-specific records ----
 
 DeviceModelVersionEnum defaultModelOfType(DeviceTypeEnum type) {
-    switch (type) {
-        case DeviceTypeEnum::milliohmmeter:
-            return DeviceModelVersionEnum::milliohmmeterMarlo1;
-        case DeviceTypeEnum::microohmmeter:
-            return DeviceModelVersionEnum::microohmmeterMarlo10;
-        case DeviceTypeEnum::ttr:
-            return DeviceModelVersionEnum::ttrVento8000;
-        case DeviceTypeEnum::megohmmeter:
-            return DeviceModelVersionEnum::megohmmeterTalon5;
-        case DeviceTypeEnum::groundMeter:
-            return DeviceModelVersionEnum::groundMeterQuill;
-    }
-    throw ArgumentError("Unknown device type " + std::to_string(enumIndex(type)));
+    return deviceKind(type).defaultModel;
 }
 
 DeviceModel deviceFromJsonOfType(DeviceTypeEnum type, const Json& json) {

@@ -16,10 +16,6 @@ std::string orDashes(double value, std::string (*formatter)(double)) {
     return value == 0.0 ? std::string("--") : formatter(value);
 }
 
-std::string lastOrEmpty(const std::vector<std::string>& texts) {
-    return texts.empty() ? std::string() : texts.back();
-}
-
 }  // namespace
 
 Json TestMegohmmeterDataModel::toJson() const {
@@ -109,45 +105,27 @@ void TestMegohmmeterModel::updateFromClone(const TestModel& cloneBase) {
     chartVoltageData = clone.chartVoltageData;
     chartCurrentData = clone.chartCurrentData;
     chartResistanceData = clone.chartResistanceData;
-    _scaleCurrent = clone._scaleCurrent;
-    _scaleVoltage = clone._scaleVoltage;
-    _scaleResistance = clone._scaleResistance;
+    series = clone.series;
     mergeSettingsFromClone(settings, clone.settings);
     copyBaseFrom(clone);
 }
 
 void TestMegohmmeterModel::processScale() {
-    _scaleCurrent = UnitScaleEnum::milli;
-    _scaleVoltage = UnitScaleEnum::kilo;
-    _scaleResistance = UnitScaleEnum::kilo;
-    const double currentFactor = unitScaleFactor(_scaleCurrent);
-    const double voltageFactor = unitScaleFactor(_scaleVoltage);
-    const double resistanceFactor = unitScaleFactor(_scaleResistance);
-
-    const std::size_t count = data->size();
-    for (auto* values : {&currentValues, &voltageValues, &resistanceValues}) {
-        values->clear();
-        values->reserve(count);
-    }
-    for (auto* texts : {&currentUnits, &voltageUnits, &resistanceUnits}) {
-        texts->clear();
-        texts->reserve(count);
-    }
-    for (const auto& sample : *data) {
-        currentValues.push_back(sample.current / currentFactor);
-        currentUnits.push_back(UnitFormatHelper::format(sample.current, _scaleCurrent, UnitEnum::amps));
-        voltageValues.push_back(sample.voltage / voltageFactor);
-        voltageUnits.push_back(UnitFormatHelper::format(sample.voltage, _scaleVoltage, UnitEnum::volt));
-        resistanceValues.push_back(sample.resistance / resistanceFactor);
-        resistanceUnits.push_back(
-            UnitFormatHelper::format(sample.resistance, _scaleResistance, UnitEnum::ohms));
-    }
+    // Fixed scales, whatever the magnitudes: a run's table reads in one unit from top to bottom.
+    auto derived = std::make_shared<DerivedSeries>();
+    derived->current =
+        scaleSamples(*data, &TestMegohmmeterDataModel::current, UnitScaleEnum::milli, UnitEnum::amps);
+    derived->voltage =
+        scaleSamples(*data, &TestMegohmmeterDataModel::voltage, UnitScaleEnum::kilo, UnitEnum::volt);
+    derived->resistance = scaleSamples(*data, &TestMegohmmeterDataModel::resistance,
+                                       UnitScaleEnum::kilo, UnitEnum::ohms);
+    series = std::move(derived);
 }
 
-std::string TestMegohmmeterModel::getFinalCurrentUnit() const { return lastOrEmpty(currentUnits); }
-std::string TestMegohmmeterModel::getFinalVoltageUnit() const { return lastOrEmpty(voltageUnits); }
+std::string TestMegohmmeterModel::getFinalCurrentUnit() const { return series->current.lastText(); }
+std::string TestMegohmmeterModel::getFinalVoltageUnit() const { return series->voltage.lastText(); }
 std::string TestMegohmmeterModel::getFinalResistanceUnit() const {
-    return lastOrEmpty(resistanceUnits);
+    return series->resistance.lastText();
 }
 
 std::string TestMegohmmeterModel::getPolarizationIndex() const {

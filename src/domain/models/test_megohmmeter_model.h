@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include "domain/enums/unit_scale_enum.h"
+#include "domain/models/scaled_series.h"
 #include "domain/models/test_model.h"
 
 namespace zelmor {
@@ -59,24 +60,27 @@ public:
     QByteArray chartCurrentData;
     QByteArray chartResistanceData;
 
-    // Working data rebuilt by processScale, one entry per sample.
-    std::vector<double> currentValues;     // mA
-    std::vector<double> voltageValues;     // kV
-    std::vector<double> resistanceValues;  // kΩ
-    std::vector<std::string> currentUnits;
-    std::vector<std::string> voltageUnits;
-    std::vector<std::string> resistanceUnits;
+    // The scaled series of the samples, made once by processScale when the log is read and
+    // shared unchanged by copies of the record: current in mA, voltage in kV, resistance in kΩ.
+    std::shared_ptr<const DerivedSeries> series = DerivedSeries::none();
 
-    UnitScaleEnum _scaleCurrent = UnitScaleEnum::one;
-    UnitScaleEnum _scaleVoltage = UnitScaleEnum::one;
-    UnitScaleEnum _scaleResistance = UnitScaleEnum::one;
-
+    const std::vector<double>& currentValues() const { return series->current.values(); }
+    const std::vector<double>& voltageValues() const { return series->voltage.values(); }
+    const std::vector<double>& resistanceValues() const { return series->resistance.values(); }
+    ScaledTexts currentUnits() const { return ScaledTexts(series->current); }
+    ScaledTexts voltageUnits() const { return ScaledTexts(series->voltage); }
+    ScaledTexts resistanceUnits() const { return ScaledTexts(series->resistance); }
+    UnitScaleEnum _scaleCurrent() const { return series->current.scale(); }
+    UnitScaleEnum _scaleVoltage() const { return series->voltage.scale(); }
+    UnitScaleEnum _scaleResistance() const { return series->resistance.scale(); }
 
     DeviceTypeEnum kind() const override { return DeviceTypeEnum::megohmmeter; }
     std::shared_ptr<TestModel> clone() const override;
     Json toJson() const override;
     void updateFromClone(const TestModel& clone) override;
+    std::shared_ptr<const DerivedSeries> derivedSeries() const override { return series; }
 
+    // Derives the scaled series from the samples; the log reader calls it once they are read.
     void processScale();
 
     std::string getFinalCurrentUnit() const;

@@ -67,16 +67,15 @@ void TestMicroohmmeterModel::updateFromClone(const TestModel& cloneBase) {
     data = clone.data;
     chartCurrentData = clone.chartCurrentData;
     chartResistanceData = clone.chartResistanceData;
-    _scaleCurrent = clone._scaleCurrent;
-    _scaleResistance = clone._scaleResistance;
+    series = clone.series;
     mergeSettingsFromClone(settings, clone.settings);
     copyBaseFrom(clone);
 }
 
 void TestMicroohmmeterModel::processScale() {
     using Current = MicroohmmeterCurrentOptionEnum;
-    _scaleCurrent = UnitScaleEnum::one;
-    _scaleResistance = UnitScaleEnum::one;
+    UnitScaleEnum currentScale = UnitScaleEnum::one;
+    UnitScaleEnum resistanceScale = UnitScaleEnum::one;
 
     // Inductive loads are governed by the current limit, every other kind by the set current.
     const TestMicroohmmeterSettingsModel defaults;
@@ -86,45 +85,33 @@ void TestMicroohmmeterModel::processScale() {
         case Current::oneMilli:
         case Current::tenMilli:
         case Current::oneHundredMilli:
-            _scaleCurrent = UnitScaleEnum::milli;
+            currentScale = UnitScaleEnum::milli;
             break;
         case Current::oneAmpere:
         case Current::onePointTwoAmpere:
         case Current::tenAmpere:
         case Current::oneHundredAmpere:
         case Current::twoHundredAmpere:
-            _scaleResistance = UnitScaleEnum::milli;
+            resistanceScale = UnitScaleEnum::milli;
             break;
         case Current::autoCurrent:
             break;
     }
 
-    const double currentFactor = unitScaleFactor(_scaleCurrent);
-    const double resistanceFactor = unitScaleFactor(_scaleResistance);
-    const std::size_t count = data->size();
-    currentValues.clear();
-    resistanceValues.clear();
-    currentUnits.clear();
-    resistanceUnits.clear();
-    currentValues.reserve(count);
-    resistanceValues.reserve(count);
-    currentUnits.reserve(count);
-    resistanceUnits.reserve(count);
-    for (const auto& sample : *data) {
-        currentValues.push_back(sample.current / currentFactor);
-        currentUnits.push_back(UnitFormatHelper::format(sample.current, _scaleCurrent, UnitEnum::amps));
-        resistanceValues.push_back(sample.resistance / resistanceFactor);
-        resistanceUnits.push_back(
-            UnitFormatHelper::format(sample.resistance, _scaleResistance, UnitEnum::ohms));
-    }
+    auto derived = std::make_shared<DerivedSeries>();
+    derived->current =
+        scaleSamples(*data, &TestMicroohmmeterDataModel::current, currentScale, UnitEnum::amps);
+    derived->resistance = scaleSamples(*data, &TestMicroohmmeterDataModel::resistance,
+                                       resistanceScale, UnitEnum::ohms);
+    series = std::move(derived);
 }
 
 std::string TestMicroohmmeterModel::getFinalCurrentUnit() const {
-    return currentUnits.empty() ? std::string() : currentUnits.back();
+    return series->current.lastText();
 }
 
 std::string TestMicroohmmeterModel::getFinalResistanceUnit() const {
-    return resistanceUnits.empty() ? std::string() : resistanceUnits.back();
+    return series->resistance.lastText();
 }
 
 }  // namespace zelmor

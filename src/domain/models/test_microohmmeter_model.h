@@ -8,6 +8,7 @@
 
 #include "domain/enums/test_option_enums.h"
 #include "domain/enums/unit_scale_enum.h"
+#include "domain/models/scaled_series.h"
 #include "domain/models/test_model.h"
 
 namespace zelmor {
@@ -48,20 +49,24 @@ public:
     QByteArray chartCurrentData;
     QByteArray chartResistanceData;
 
-    std::vector<double> currentValues;
-    std::vector<double> resistanceValues;
-    std::vector<std::string> currentUnits;
-    std::vector<std::string> resistanceUnits;
+    // The scaled series of the samples, made once by processScale when the log is read and
+    // shared unchanged by copies of the record; their scales follow the run's current.
+    std::shared_ptr<const DerivedSeries> series = DerivedSeries::none();
 
-    UnitScaleEnum _scaleCurrent = UnitScaleEnum::one;
-    UnitScaleEnum _scaleResistance = UnitScaleEnum::one;
-
+    const std::vector<double>& currentValues() const { return series->current.values(); }
+    const std::vector<double>& resistanceValues() const { return series->resistance.values(); }
+    ScaledTexts currentUnits() const { return ScaledTexts(series->current); }
+    ScaledTexts resistanceUnits() const { return ScaledTexts(series->resistance); }
+    UnitScaleEnum _scaleCurrent() const { return series->current.scale(); }
+    UnitScaleEnum _scaleResistance() const { return series->resistance.scale(); }
 
     DeviceTypeEnum kind() const override { return DeviceTypeEnum::microohmmeter; }
     std::shared_ptr<TestModel> clone() const override;
     Json toJson() const override;
     void updateFromClone(const TestModel& clone) override;
+    std::shared_ptr<const DerivedSeries> derivedSeries() const override { return series; }
 
+    // Derives the scaled series from the samples; the log reader calls it once they are read.
     void processScale();
 
     std::string getFinalCurrentUnit() const;

@@ -14,6 +14,8 @@
 
 namespace zelmor {
 
+struct DerivedSeries;
+
 // One test as recorded by an instrument. A record of one of the five kinds always stands behind
 // it; records cross to the worker thread as clones and come back through updateFromClone.
 class TestModel {
@@ -47,6 +49,9 @@ public:
     // Copies a freshly read record of the same kind into this one, keeping this object's
     // identity. A record of another kind is an ArgumentError.
     virtual void updateFromClone(const TestModel& clone) = 0;
+    // The scaled series of a sampled run, shared and unchanging once its samples are read;
+    // null for the kinds that record single results.
+    virtual std::shared_ptr<const DerivedSeries> derivedSeries() const { return nullptr; }
 
     std::string getDuration() const;
     bool isSavedLocal() const { return !pathLocal.empty(); }

@@ -44,7 +44,7 @@ std::vector<int> weightsFor(std::vector<int> weights, int columns) {
     return usable ? weights : std::vector<int>(std::size_t(columns), 1);
 }
 
-int columnsOf(const QStringList& header, const std::vector<QStringList>& rows,
+int columnsOf(const QStringList& header, const TableRows& rows,
               const std::vector<int>& weights) {
     if (!header.isEmpty()) {
         return int(header.size());
@@ -52,17 +52,27 @@ int columnsOf(const QStringList& header, const std::vector<QStringList>& rows,
     if (!weights.empty()) {
         return int(weights.size());
     }
-    return rows.empty() ? 0 : int(rows.front().size());
+    return rows.empty() ? 0 : int(rows[0].size());
 }
 
 }  // namespace
 
+TableCardRows::TableCardRows(const std::vector<QStringList>& held) {
+    std::vector<TableRows::Row> texts;
+    texts.reserve(held.size());
+    for (const QStringList& row : held) {
+        TableRows::Row& line = texts.emplace_back();
+        for (const QString& text : row) line.push_back(text.toStdString());
+    }
+    rows = TableRows(std::move(texts));
+}
+
 CustomTableCard::CustomTableCard(const QString& title, QStringList header,
-                                 std::vector<QStringList> rows, std::vector<int> columnWeights,
+                                 TableCardRows rows, std::vector<int> columnWeights,
                                  Qt::Alignment textAlignment, Qt::Alignment alignment,
                                  QWidget* parent)
     : QFrame(parent), _title(title) {
-    const int columns = columnsOf(header, rows, columnWeights);
+    const int columns = columnsOf(header, rows.rows, columnWeights);
     _weights = weightsFor(std::move(columnWeights), columns);
 
     _titleLabel = styledLabel(_title, AppTextStyles::normal().bold(), this);
@@ -88,7 +98,7 @@ CustomTableCard::CustomTableCard(const QString& title, QStringList header,
     headerLayout->addWidget(titles);
     _headerLine->setVisible(!header.isEmpty());
 
-    _model = new StripedRowsModel(std::move(rows), columns, textAlignment, this);
+    _model = new StripedRowsModel(std::move(rows.rows), columns, textAlignment, this);
     _table = new QTableView(this);
     _table->setFont(AppTextStyles::s().font());
     _table->setFrameShape(QFrame::NoFrame);
@@ -162,7 +172,7 @@ void CustomTableCard::paintEvent(QPaintEvent*) {
 }
 
 CustomTableThreeValuesCard::CustomTableThreeValuesCard(QStringList header,
-                                                       std::vector<QStringList> rows,
+                                                       TableCardRows rows,
                                                        QWidget* parent)
     : CustomTableCard(kResultsTitle, std::move(header), std::move(rows), {1, 1, 1},
                       Qt::AlignCenter, Qt::AlignCenter, parent) {
@@ -171,7 +181,7 @@ CustomTableThreeValuesCard::CustomTableThreeValuesCard(QStringList header,
 }
 
 CustomTableFourValuesCard::CustomTableFourValuesCard(QStringList header,
-                                                     std::vector<QStringList> rows,
+                                                     TableCardRows rows,
                                                      QWidget* parent)
     : CustomTableCard(kResultsTitle, std::move(header), std::move(rows), {1, 1, 1, 1},
                       Qt::AlignCenter, Qt::AlignCenter, parent) {
@@ -180,7 +190,7 @@ CustomTableFourValuesCard::CustomTableFourValuesCard(QStringList header,
 }
 
 CustomTableDynamicValuesCard::CustomTableDynamicValuesCard(
-    QStringList header, std::vector<QStringList> rows, std::vector<int> columnWeights,
+    QStringList header, TableCardRows rows, std::vector<int> columnWeights,
     Qt::Alignment textAlignment, Qt::Alignment alignment, QWidget* parent)
     : CustomTableCard(kTestsTitle, std::move(header), std::move(rows), std::move(columnWeights),
                       textAlignment, alignment, parent) {}

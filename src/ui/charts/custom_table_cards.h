@@ -6,12 +6,23 @@
 
 #include <vector>
 
+#include "core/extensions/table_rows.h"
+
 class QLabel;
 class QTableView;
 
 namespace zelmor {
 
 class StripedRowsModel;
+
+// The rows a table card shows: made when drawn (TableRows), or held whole for short tables.
+struct TableCardRows {
+    TableRows rows;
+    TableCardRows(TableRows made) : rows(std::move(made)) {}
+    TableCardRows(const std::vector<QStringList>& held);
+    TableCardRows(std::initializer_list<QStringList> held)
+        : TableCardRows(std::vector<QStringList>(held)) {}
+};
 
 // A card with a title band, a thin divider, the column titles and a scrolling table whose rows
 // alternate white and light grey. Column widths follow the weights, in the titles and the rows
@@ -33,7 +44,7 @@ public:
 
 protected:
     // `textAlignment` places the row texts in their cells, `alignment` the column titles.
-    CustomTableCard(const QString& title, QStringList header, std::vector<QStringList> rows,
+    CustomTableCard(const QString& title, QStringList header, TableCardRows rows,
                     std::vector<int> columnWeights, Qt::Alignment textAlignment,
                     Qt::Alignment alignment, QWidget* parent);
 
@@ -57,7 +68,7 @@ class CustomTableThreeValuesCard : public CustomTableCard {
     Q_OBJECT
 
 public:
-    CustomTableThreeValuesCard(QStringList header, std::vector<QStringList> rows,
+    CustomTableThreeValuesCard(QStringList header, TableCardRows rows,
                                QWidget* parent = nullptr);
 };
 
@@ -66,7 +77,7 @@ class CustomTableFourValuesCard : public CustomTableCard {
     Q_OBJECT
 
 public:
-    CustomTableFourValuesCard(QStringList header, std::vector<QStringList> rows,
+    CustomTableFourValuesCard(QStringList header, TableCardRows rows,
                               QWidget* parent = nullptr);
 };
 
@@ -75,7 +86,7 @@ class CustomTableDynamicValuesCard : public CustomTableCard {
     Q_OBJECT
 
 public:
-    CustomTableDynamicValuesCard(QStringList header, std::vector<QStringList> rows,
+    CustomTableDynamicValuesCard(QStringList header, TableCardRows rows,
                                  std::vector<int> columnWeights,
                                  Qt::Alignment textAlignment = Qt::AlignCenter,
                                  Qt::Alignment alignment = Qt::AlignCenter,

@@ -6,7 +6,7 @@
 
 namespace zelmor {
 
-StripedRowsModel::StripedRowsModel(std::vector<QStringList> rows, int columns,
+StripedRowsModel::StripedRowsModel(TableRows rows, int columns,
                                    Qt::Alignment textAlignment, QObject* parent)
     : QAbstractTableModel(parent),
       _rows(std::move(rows)),
@@ -15,6 +15,17 @@ StripedRowsModel::StripedRowsModel(std::vector<QStringList> rows, int columns,
 
 QColor StripedRowsModel::stripeColor(int row) {
     return QColor(row % 2 == 0 ? AppColors::white : AppColors::sidebarGrey);
+}
+
+const QStringList& StripedRowsModel::_row(int row) const {
+    if (row != _cachedRow) {
+        _cached.clear();
+        for (const std::string& text : _rows[std::size_t(row)]) {
+            _cached.append(QString::fromStdString(text));
+        }
+        _cachedRow = row;
+    }
+    return _cached;
 }
 
 int StripedRowsModel::rowCount(const QModelIndex& parent) const {
@@ -32,7 +43,7 @@ QVariant StripedRowsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return _rows[std::size_t(index.row())].value(index.column());
+            return _row(index.row()).value(index.column());
         case Qt::TextAlignmentRole:
             return int(_textAlignment);
         case Qt::BackgroundRole:

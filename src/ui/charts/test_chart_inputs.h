@@ -11,15 +11,14 @@ namespace zelmor {
 enum class TestChartSeriesEnum { voltage, resistance, current };
 
 // The line chart of `series` of a megohmmeter or microohmmeter test: its values, step, titles,
-// unit and scale, as every place that draws it must show it. Rescales the test first. Absent
+// unit and scale, as every place that draws it must show it, from the test's scaled series. Absent
 // when the test's kind has no such series (a microohmmeter has no voltage; the other kinds have
 // no series at all). A test without samples gives an input without values.
-std::optional<LineChartInput> lineChartInputFor(TestModel& test, TestChartSeriesEnum series);
+std::optional<LineChartInput> lineChartInputFor(const TestModel& test, TestChartSeriesEnum series);
 
 // The merged chart of several megohmmeter tests: each test's final resistance, labelled with
 // its name, in list order. The values are kilo-ohms and carry the kilo scale, so the
-// value axis reads kΩ. Tests of other kinds and tests without samples get no column. Rescales
-// the tests first.
+// value axis reads kΩ. Tests of other kinds and tests without samples get no column.
 ColumnChartInput mergedResistanceChartInput(const TestList& tests);
 
 }  // namespace zelmor

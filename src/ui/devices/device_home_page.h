@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/constants/app_routes.h"
+
 #include <QList>
 
 #include "ui/devices/device_screen_view.h"
@@ -20,7 +22,7 @@ class DeviceHomeView : public DeviceScreenView {
     Q_OBJECT
 
 public:
-    static constexpr const char* kRoute = "/app/home";
+    static constexpr const char* kRoute = AppRoutes::home.data();
     static constexpr int kRowHeight = 230;
     static constexpr int kConnectedGap = 12;
     static constexpr int kHistoryGap = 4;
@@ -45,7 +47,7 @@ private:
     QList<CustomDeviceHistoryCard*> _historyCards;
 };
 
-// The page of "/app/home": the home screen over the program's DeviceCubit.
+// The page of the home route: the home screen over the program's DeviceCubit.
 using DeviceHomePage = ViewPage<DeviceHomeView>;
 
 }  // namespace zelmor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/constants/app_routes.h"
+
 #include "ui/devices/device_screen_view.h"
 #include "ui/shell/view_page.h"
 
@@ -18,7 +20,7 @@ class DeviceInfoView : public DeviceScreenView {
     Q_OBJECT
 
 public:
-    static constexpr const char* kRoute = "/app/devices/info";
+    static constexpr const char* kRoute = AppRoutes::deviceInfo.data();
 
     explicit DeviceInfoView(DeviceCubit& cubit, QWidget* parent = nullptr);
 

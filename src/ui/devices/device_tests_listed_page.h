@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/constants/app_routes.h"
+
 #include "ui/devices/device_tests_view.h"
 #include "ui/shell/view_page.h"
 
@@ -11,7 +13,7 @@ class DeviceTestsListedView : public DeviceTestsView {
     Q_OBJECT
 
 public:
-    static constexpr const char* kRoute = "/app/devices/tests/listed";
+    static constexpr const char* kRoute = AppRoutes::testsListed.data();
 
     DeviceTestsListedView(DeviceCubit& cubit, TestFileService& tests, QWidget* parent = nullptr);
 

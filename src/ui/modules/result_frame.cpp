@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QProgressBar>
 #include <QThreadPool>
@@ -12,6 +13,7 @@
 #include "core/helpers/app_helper.h"
 #include "core/services/test_file_service.h"
 #include "core/state/navigation_controller.h"
+#include "kovu_exception/kovu_exception.h"
 #include "ui/kit/custom_app_scaffold.h"
 #include "ui/kit/custom_button.h"
 #include "ui/kit/custom_page_indicators_button.h"
@@ -22,6 +24,8 @@
 #include "ui/styles/app_text_styles.h"
 
 namespace zelmor {
+
+Q_LOGGING_CATEGORY(lcResultScreens, "zelmor.results")
 
 namespace {
 constexpr int kFooterButtonWidth = 220;
@@ -131,19 +135,41 @@ void TestResultFrame::_drawWhenPrepared() {
     _placeBody(buildBody());
 }
 
-void TestResultFrame::prepareInBackground(std::function<std::function<void()>()> work) {
+void TestResultFrame::_prepare(std::function<void()> work,
+                               std::function<void(TestResultFrame&)> keep) {
     const int ticket = ++_preparations;
     _preparing = true;
     QPointer<TestResultFrame> self(this);
-    QThreadPool::globalInstance()->start([self, ticket, work = std::move(work)] {
-        std::function<void()> keep = work();
-        // Back on the user-interface thread, where the frame may have been disposed of.
+    QThreadPool::globalInstance()->start([self, ticket, work = std::move(work),
+                                          keep = std::move(keep)] {
+        // Nothing may escape a pool thread: it would end the program.
+        std::exception_ptr failure;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Back on the user-interface thread, where the screen may have been disposed of.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, ticket, keep = std::move(keep)] {
-                if (self.isNull() || ticket != self->_preparations) return;
-                keep();
+            [self, ticket, keep, failure] {
+                // A screen the user has left (or a request overtaken by a newer one) keeps
+                // nothing and shows nothing; its failure goes to the developer log only.
+                if (self.isNull() || ticket != self->_preparations) {
+                    if (failure) {
+                        qCWarning(lcResultScreens).noquote()
+                            << "Result screen work failed after the screen was left:"
+                            << QString::fromStdString(KovuException::describe(failure));
+                    }
+                    return;
+                }
                 self->_preparing = false;
+                if (failure) {
+                    KovuException::handle(failure);
+                    self->_placeBody(new QWidget);
+                    return;
+                }
+                keep(*self);
                 self->_placeBody(self->buildBody());
             },
             Qt::QueuedConnection);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "domain/constants/app_routes.h"
+
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <QVBoxLayout>
@@ -26,7 +30,7 @@ class TestResultFrame : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr const char* kBackRoute = "/app/devices/tests/saved";
+    static constexpr const char* kBackRoute = AppRoutes::testsSaved.data();
 
     struct Kind {
         // The screen's own route: it redraws for new states only while this is on top.
@@ -70,16 +74,26 @@ protected:
     virtual void pageChanged() {}
     // A fresh body for the current page; the frame disposes of the old one.
     virtual QWidget* buildBody() = 0;
-    // For work that takes long on a big run (rescaling, texts of every sample): `work` runs off
-    // the user-interface thread and must touch only what it owns (copies of the tests); the
-    // function it returns then runs on the user-interface thread to keep its results, and the
-    // body is drawn. The loading bar stands in meanwhile. A newer request makes an older one's
-    // results count for nothing.
-    void prepareInBackground(std::function<std::function<void()>()> work);
+    // For work that takes long on a big run (the texts of every sample, chart series): `work`
+    // runs on the thread pool and must read only what it was given (copies of the tests); then,
+    // on the user-interface thread and only while this screen still exists, `keep` takes its
+    // result into the screen and the body is drawn. The loading bar stands in meanwhile. A newer
+    // request makes an older one's result count for nothing. A failure of `work` is published
+    // as the screen's failure notice and leaves an empty body.
+    template <typename Result>
+    void prepareInBackground(std::function<Result()> work,
+                             std::function<void(TestResultFrame&, Result&)> keep) {
+        auto result = std::make_shared<std::optional<Result>>();
+        _prepare([work = std::move(work), result] { result->emplace(work()); },
+                 [keep = std::move(keep), result](TestResultFrame& frame) {
+                     keep(frame, **result);
+                 });
+    }
 
     DeviceCubit& _cubit;
 
 private:
+    void _prepare(std::function<void()> work, std::function<void(TestResultFrame&)> keep);
     void _onState();
     void _drawWhenPrepared();
     void _showLoading();

@@ -1,5 +1,8 @@
 #include "ui/shell/route_table.h"
 
+#include "domain/constants/app_routes.h"
+#include "domain/enums/device_kind.h"
+
 #include <QLoggingCategory>
 #include <QString>
 
@@ -12,37 +15,41 @@ Q_LOGGING_CATEGORY(lcRoutes, "zelmor.routes")
 
 namespace {
 struct RouteScreen {
-    const char* route;
+    std::string_view route;
     const char* screen;
 };
 
-// The routes below the shell, with the screen each one shows.
+// The routes below the shell, with the screen each one shows until its screen is registered.
 constexpr RouteScreen kRouteScreens[] = {
-    {"/app/home", "DeviceHomePage"},
-    {"/app/devices/", "SidebarWrapView"},
-    {"/app/devices/info", "DeviceInfoPage"},
-    {"/app/devices/tests/listed", "DeviceTestsListedPage"},
-    {"/app/devices/tests/saved", "DeviceTestsSavedPage"},
-    {"/app/devices/megohmmeter/test/result", "DeviceMegohmmeterTestResultPage"},
-    {"/app/devices/megohmmeter/report/create", "DeviceMegohmmeterReportCreatePage"},
-    {"/app/devices/microohmmeter/test/result", "DeviceMicroohmmeterTestResultPage"},
-    {"/app/devices/microohmmeter/report/create", "DeviceMicroohmmeterReportCreatePage"},
-    {"/app/devices/milliohmmeter/test/result", "DeviceMilliohmmeterTestResultPage"},
-    {"/app/devices/milliohmmeter/report/create", "DeviceMilliohmmeterReportCreatePage"},
-    {"/app/devices/ground-meter/test/result", "DeviceGroundMeterTestResultPage"},
-    {"/app/devices/ground-meter/report/create", "DeviceGroundMeterReportCreatePage"},
-    {"/app/devices/ttr/test/result", "DeviceTtrTestResultPage"},
-    {"/app/devices/ttr/report/create", "DeviceTtrReportCreatePage"},
+    {AppRoutes::home, "DeviceHomePage"},
+    {AppRoutes::devices, "SidebarWrapView"},
+    {AppRoutes::deviceInfo, "DeviceInfoPage"},
+    {AppRoutes::testsListed, "DeviceTestsListedPage"},
+    {AppRoutes::testsSaved, "DeviceTestsSavedPage"},
 };
+
+// A kind's screens are named after it: DeviceGroundMeterTestResultPage,
+// DeviceGroundMeterReportCreatePage.
+QString kindScreen(DeviceTypeEnum type, const char* role) {
+    QString name = QString::fromLatin1(enumName(type).data(), qsizetype(enumName(type).size()));
+    name[0] = name[0].toUpper();
+    return QStringLiteral("Device") + name + QString::fromLatin1(role);
+}
 }  // namespace
 
 RouteTable RouteTable::standard() {
     RouteTable table;
-    table.set("/status/loading", [] { return new AppStatusLoadingPage; });
+    table.set(std::string(AppRoutes::loading), [] { return new AppStatusLoadingPage; });
+    auto placeholder = [&table](std::string_view route, const QString& screen) {
+        const QString name = QString::fromLatin1(route.data(), qsizetype(route.size()));
+        table.set(std::string(route), [name, screen] { return new PlaceholderPage(name, screen); });
+    };
     for (const RouteScreen& entry : kRouteScreens) {
-        const QString route = QString::fromLatin1(entry.route);
-        const QString screen = QString::fromLatin1(entry.screen);
-        table.set(entry.route, [route, screen] { return new PlaceholderPage(route, screen); });
+        placeholder(entry.route, QString::fromLatin1(entry.screen));
+    }
+    for (const DeviceKind& kind : kDeviceKinds) {
+        placeholder(kind.resultRoute, kindScreen(kind.type, "TestResultPage"));
+        placeholder(kind.reportRoute, kindScreen(kind.type, "ReportCreatePage"));
     }
     return table;
 }
@@ -66,14 +73,15 @@ QWidget* RouteTable::create(const std::string& route) const {
 }
 
 bool RouteTable::isInstrumentScreen(const std::string& route) {
-    return route == "/app/devices/info" || route == "/app/devices/tests/listed" ||
-           route == "/app/devices/tests/saved";
+    return route == AppRoutes::deviceInfo || route == AppRoutes::testsListed ||
+           route == AppRoutes::testsSaved;
 }
 
 bool RouteTable::fadesIn(const std::string& route, const std::string& fromRoute) {
-    if (route == "/status/loading" || route.ends_with("/test/result") ||
-        route.ends_with("/report/create"))
-        return true;
+    if (route == AppRoutes::loading) return true;
+    for (const DeviceKind& kind : kDeviceKinds) {
+        if (route == kind.resultRoute || route == kind.reportRoute) return true;
+    }
     return isInstrumentScreen(route) && !isInstrumentScreen(fromRoute);
 }
 

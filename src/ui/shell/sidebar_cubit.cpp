@@ -1,12 +1,14 @@
 #include "ui/shell/sidebar_cubit.h"
 
+#include "domain/constants/app_routes.h"
+
 #include "core/state/navigation_controller.h"
 #include "kovu_exception/kovu_errors.h"
 
 namespace zelmor {
 
 namespace {
-constexpr const char* kHomeRoute = "/app/home";
+constexpr const char* kHomeRoute = AppRoutes::home.data();
 
 std::string optionalText(const nlohmann::ordered_json& json, const char* key) {
     const auto found = json.find(key);

@@ -51,7 +51,7 @@ public:
 
     // Replaces the entries (maps in the JSON form of SidebarTileModel) and shows the sidebar.
     void initRoutes(const nlohmann::ordered_json& entries);
-    // "/app/home" leaves the instrument screens for good (the stack is replaced); any other url
+    // The home route leaves the instrument screens for good (the stack is replaced); any other url
     // is pushed.
     void handleNavigation(const std::string& url);
 

@@ -1,5 +1,7 @@
 #include "ui/shell/sidebar_wrap_view.h"
 
+#include "domain/constants/app_routes.h"
+
 #include <QHBoxLayout>
 
 #include "ui/shell/custom_sidebar.h"
@@ -15,13 +17,13 @@ nlohmann::ordered_json SidebarWrapView::instrumentEntries() {
                     {"tiles", std::move(tiles)}};
     };
     return Json::array({
-        entry("Voltar para a tela inicial", "/app/home", AppAssets::arrowLeft32),
-        entry("Configurações", "/app/devices/info", AppAssets::settings32),
+        entry("Voltar para a tela inicial", AppRoutes::home.data(), AppAssets::arrowLeft32),
+        entry("Configurações", AppRoutes::deviceInfo.data(), AppAssets::settings32),
         entry("Ensaios", "", AppAssets::testSheetBlack32,
               Json::array({
-                  entry("Ensaios baixados", "/app/devices/tests/saved",
+                  entry("Ensaios baixados", AppRoutes::testsSaved.data(),
                         AppAssets::testSheetBlack32),
-                  entry("Ensaios no dispositivo", "/app/devices/tests/listed",
+                  entry("Ensaios no dispositivo", AppRoutes::testsListed.data(),
                         AppAssets::testSheetBlack32),
               })),
     });

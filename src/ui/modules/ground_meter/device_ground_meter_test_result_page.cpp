@@ -4,6 +4,7 @@
 #include "ui/charts/custom_table_cards.h"
 #include "ui/charts/custom_values_info_card.h"
 #include "ui/modules/result_cards.h"
+#include "ui/modules/result_kinds.h"
 
 namespace zelmor {
 
@@ -31,7 +32,7 @@ QWidget* DeviceGroundMeterTestResultView::buildBody() {
     _infoCard = ResultCards::information(view.info);
     _table = new CustomTableDynamicValuesCard(ResultCards::toQt(view.tableHeader),
                                               ResultCards::toQt(_rows),
-                                              {4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3});
+                                              resultKindOf(DeviceTypeEnum::groundMeter).testsTableWeights);
     return ResultCards::row({{ResultCards::cardColumn({_infoCard}), 0}, {_table, 1}});
 }
 

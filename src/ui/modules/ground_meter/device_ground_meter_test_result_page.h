@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/enums/device_kind.h"
+
 #include "core/extensions/test_list_extension.h"
 #include "ui/modules/result_frame.h"
 #include "ui/shell/view_page.h"
@@ -16,8 +18,9 @@ class DeviceGroundMeterTestResultView : public TestResultFrame {
     Q_OBJECT
 
 public:
-    static constexpr const char* kRoute = "/app/devices/ground-meter/test/result";
-    static constexpr const char* kReportRoute = "/app/devices/ground-meter/report/create";
+    static constexpr const char* kRoute = deviceKind(DeviceTypeEnum::groundMeter).resultRoute.data();
+    static constexpr const char* kReportRoute =
+        deviceKind(DeviceTypeEnum::groundMeter).reportRoute.data();
 
     DeviceGroundMeterTestResultView(DeviceCubit& cubit, TestFileService& tests,
                                     QWidget* parent = nullptr);

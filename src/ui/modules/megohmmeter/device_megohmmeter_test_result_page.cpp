@@ -2,21 +2,28 @@
 
 #include "ui/charts/custom_column_chart.h"
 #include "ui/charts/custom_table_cards.h"
-#include "ui/charts/custom_values_info_card.h"
+#include "ui/charts/test_chart_inputs.h"
 #include "ui/modules/result_cards.h"
 #include "ui/modules/result_chart_area.h"
+#include "ui/modules/result_kinds.h"
 
 namespace zelmor {
 
 namespace {
-const std::vector<TestChartSeriesEnum> kSeries = {
-    TestChartSeriesEnum::voltage, TestChartSeriesEnum::resistance, TestChartSeriesEnum::current};
+
+// The first page and, with several runs, the comparison page's table and chart.
+struct FirstPages {
+    RunPageData run;
+    std::vector<TestListExtension::Row> merged;
+    ColumnChartInput mergedChart;
+};
+
 }  // namespace
 
 DeviceMegohmmeterTestResultView::DeviceMegohmmeterTestResultView(DeviceCubit& cubit,
                                                                  TestFileService& tests,
                                                                  QWidget* parent)
-    : TestResultFrame(cubit, tests, {kRoute, kReportRoute}, parent) {
+    : SampledRunResultView(cubit, tests, DeviceTypeEnum::megohmmeter, parent) {
     setObjectName("deviceMegohmmeterTestResultView");
     startFollowing();
 }
@@ -28,62 +35,41 @@ int DeviceMegohmmeterTestResultView::pageCount() const {
 }
 
 void DeviceMegohmmeterTestResultView::prepare() {
-    if (!currentTest()) return;
-    const TestPtr current = workingCopy(*currentTest());
+    const TestPtr current = currentTest();
+    if (!current) return;
     TestList runs;
     if (openTests().size() > 1) {
-        for (const TestPtr& test : openTests()) runs.push_back(workingCopy(*test));
+        for (const TestPtr& test : openTests()) runs.push_back(test->clone());
     }
-    prepareInBackground([this, current, runs]() -> std::function<void()> {
-        return [this, page = buildRunPageData(*current, kSeries),
-                merged = TestListExtension::getMegohmmeterMergedTableData(runs),
-                mergedChart = mergedResistanceChartInput(runs)]() mutable {
-            _page = std::move(page);
-            _merged = std::move(merged);
-            _mergedChart = std::move(mergedChart);
-        };
-    });
+    prepareInBackground<FirstPages>(
+        [copy = current->clone(), runs] {
+            return FirstPages{buildRunPageData(*copy),
+                              TestListExtension::getMegohmmeterMergedTableData(runs),
+                              mergedResistanceChartInput(runs)};
+        },
+        [](TestResultFrame& frame, FirstPages& pages) {
+            auto& self = static_cast<DeviceMegohmmeterTestResultView&>(frame);
+            self._page = std::move(pages.run);
+            self._merged = std::move(pages.merged);
+            self._mergedChart = std::move(pages.mergedChart);
+        });
 }
 
 void DeviceMegohmmeterTestResultView::pageChanged() {
     _isResultTests = openTests().size() > 1 && currentPage() == pageCount();
-    if (_isResultTests || !currentTest()) return;
-    const TestPtr current = workingCopy(*currentTest());
-    prepareInBackground([this, current]() -> std::function<void()> {
-        return [this, page = buildRunPageData(*current, kSeries)]() mutable {
-            _page = std::move(page);
-        };
-    });
+    if (!_isResultTests) prepareRun();
 }
 
 QWidget* DeviceMegohmmeterTestResultView::buildBody() {
-    _infoCard = nullptr;
-    _finalResults = nullptr;
-    _table = nullptr;
+    forgetParts();
     _mergedTable = nullptr;
-    _charts = nullptr;
-    return _isResultTests ? _mergedPage() : _testPage();
-}
-
-QWidget* DeviceMegohmmeterTestResultView::_testPage() {
-    _infoCard = ResultCards::information(_page.view.info);
-    _finalResults = ResultCards::finalResults(_page.view.results);
-    _table = new CustomTableFourValuesCard(ResultCards::toQt(_page.view.tableHeader),
-                                           _page.tableRows);
-    _charts = new ResultChartArea({
-        ResultChartArea::lineChartTab("Tensão (V)", "(V)", _page.chart(0)),
-        ResultChartArea::lineChartTab("Resistência (R)", "(R)", _page.chart(1)),
-        ResultChartArea::lineChartTab("Corrente (I)", "(I)", _page.chart(2)),
-    });
-    return ResultCards::row({{ResultCards::cardColumn({_infoCard, _finalResults}), 0},
-                             {_table, 0},
-                             {_charts, 1}});
+    return _isResultTests ? _mergedPage() : runPage();
 }
 
 QWidget* DeviceMegohmmeterTestResultView::_mergedPage() {
     _mergedTable = new CustomTableDynamicValuesCard(
-        {"Nome do teste", "Data", "Duração", "R", "V", "I", "DAI", "P.I"},
-        ResultCards::toQt(_merged), {3, 2, 1, 1, 1, 1, 1, 1});
+        {"Nome do teste", "Data", "Duração", "R", "V", "I", "DAI", "P.I"}, ResultCards::toQt(_merged),
+        resultKindOf(DeviceTypeEnum::megohmmeter).testsTableWeights);
     const QString label = QStringLiteral("Resistência (R)");
     _charts = new ResultChartArea(
         {{label, label, [input = _mergedChart] { return new CustomColumnChart(input); }}});

@@ -1,26 +1,24 @@
 #pragma once
 
 #include "core/extensions/test_list_extension.h"
+#include "domain/enums/device_kind.h"
 #include "ui/charts/chart_inputs.h"
-#include "ui/modules/result_frame.h"
-#include "ui/modules/run_page_data.h"
+#include "ui/modules/sampled_run_result_view.h"
 #include "ui/shell/view_page.h"
 
 namespace zelmor {
 
-class CustomTableCard;
-class CustomValuesInfoCard;
-class ResultChartArea;
-
 // The open insulation-resistance runs, one per page: settings, final results, samples and the
 // voltage, resistance and current charts. With several runs a last page compares them in a
 // table and a column chart of their final resistances.
-class DeviceMegohmmeterTestResultView : public TestResultFrame {
+class DeviceMegohmmeterTestResultView : public SampledRunResultView {
     Q_OBJECT
 
 public:
-    static constexpr const char* kRoute = "/app/devices/megohmmeter/test/result";
-    static constexpr const char* kReportRoute = "/app/devices/megohmmeter/report/create";
+    static constexpr const char* kRoute =
+        deviceKind(DeviceTypeEnum::megohmmeter).resultRoute.data();
+    static constexpr const char* kReportRoute =
+        deviceKind(DeviceTypeEnum::megohmmeter).reportRoute.data();
 
     DeviceMegohmmeterTestResultView(DeviceCubit& cubit, TestFileService& tests,
                                     QWidget* parent = nullptr);
@@ -28,13 +26,7 @@ public:
     // The comparison page is shown.
     bool isResultTests() const { return _isResultTests; }
     const std::vector<TestListExtension::Row>& mergedResultTableData() const { return _merged; }
-
-    // The parts of the page on display; null where the page has no such part.
-    CustomValuesInfoCard* infoCard() const { return _infoCard; }
-    CustomValuesInfoCard* finalResultsCard() const { return _finalResults; }
-    CustomTableCard* resultsTable() const { return _table; }
     CustomTableCard* mergedTable() const { return _mergedTable; }
-    ResultChartArea* chartArea() const { return _charts; }
 
 protected:
     int pageCount() const override;
@@ -43,18 +35,12 @@ protected:
     QWidget* buildBody() override;
 
 private:
-    QWidget* _testPage();
     QWidget* _mergedPage();
 
     bool _isResultTests = false;
     std::vector<TestListExtension::Row> _merged;
     ColumnChartInput _mergedChart;
-    RunPageData _page;
-    CustomValuesInfoCard* _infoCard = nullptr;
-    CustomValuesInfoCard* _finalResults = nullptr;
-    CustomTableCard* _table = nullptr;
     CustomTableCard* _mergedTable = nullptr;
-    ResultChartArea* _charts = nullptr;
 };
 
 using DeviceMegohmmeterTestResultPage = ViewPage<DeviceMegohmmeterTestResultView>;

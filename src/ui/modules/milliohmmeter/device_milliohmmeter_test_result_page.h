@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/enums/device_kind.h"
+
 #include "ui/modules/summary_test_result_view.h"
 #include "ui/shell/view_page.h"
 
@@ -11,8 +13,9 @@ class DeviceMilliohmmeterTestResultView : public SummaryTestResultView {
     Q_OBJECT
 
 public:
-    static constexpr const char* kRoute = "/app/devices/milliohmmeter/test/result";
-    static constexpr const char* kReportRoute = "/app/devices/milliohmmeter/report/create";
+    static constexpr const char* kRoute = deviceKind(DeviceTypeEnum::milliohmmeter).resultRoute.data();
+    static constexpr const char* kReportRoute =
+        deviceKind(DeviceTypeEnum::milliohmmeter).reportRoute.data();
 
     DeviceMilliohmmeterTestResultView(DeviceCubit& cubit, TestFileService& tests, QWidget* parent = nullptr)
         : SummaryTestResultView(cubit, tests, {kRoute, kReportRoute}, parent) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/enums/device_kind.h"
+
 #include "ui/modules/summary_test_result_view.h"
 #include "ui/shell/view_page.h"
 
@@ -12,8 +14,9 @@ class DeviceTtrTestResultView : public SummaryTestResultView {
     Q_OBJECT
 
 public:
-    static constexpr const char* kRoute = "/app/devices/ttr/test/result";
-    static constexpr const char* kReportRoute = "/app/devices/ttr/report/create";
+    static constexpr const char* kRoute = deviceKind(DeviceTypeEnum::ttr).resultRoute.data();
+    static constexpr const char* kReportRoute =
+        deviceKind(DeviceTypeEnum::ttr).reportRoute.data();
 
     DeviceTtrTestResultView(DeviceCubit& cubit, TestFileService& tests, QWidget* parent = nullptr)
         : SummaryTestResultView(cubit, tests, {kRoute, kReportRoute}, parent) {

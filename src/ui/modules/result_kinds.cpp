@@ -1,0 +1,55 @@
+#include "ui/modules/result_kinds.h"
+
+#include <array>
+
+#include "ui/modules/ground_meter/device_ground_meter_test_result_page.h"
+#include "ui/modules/megohmmeter/device_megohmmeter_test_result_page.h"
+#include "ui/modules/microohmmeter/device_microohmmeter_test_result_page.h"
+#include "ui/modules/milliohmmeter/device_milliohmmeter_test_result_page.h"
+#include "ui/modules/ttr/device_ttr_test_result_page.h"
+
+namespace zelmor {
+
+namespace {
+
+template <typename Page>
+QWidget* makePage(DeviceCubit& cubit, TestFileService& tests) {
+    return new Page(cubit, tests);
+}
+
+constexpr const char* kVoltageTitle = "Tensão V";
+constexpr const char* kCurrentTitle = "Corrente A";
+
+const ResultSeriesChart kVoltageChart{TestChartSeriesEnum::voltage, &DerivedSeries::voltage, 5,
+                                      kVoltageTitle, "Tensão (V)", "(V)"};
+const ResultSeriesChart kResistanceChart{TestChartSeriesEnum::resistance,
+                                         &DerivedSeries::resistance, 5, kResistanceChartTitle,
+                                         "Resistência (R)", "(R)"};
+
+}  // namespace
+
+const ResultKind& resultKindOf(DeviceTypeEnum type) {
+    // Rows in DeviceTypeEnum order, so a kind's row is found by its index.
+    static const std::array<ResultKind, 5> kinds{{
+        {DeviceTypeEnum::milliohmmeter, {}, {}, makePage<DeviceMilliohmmeterTestResultPage>},
+        {DeviceTypeEnum::microohmmeter,
+         {kResistanceChart,
+          {TestChartSeriesEnum::current, &DerivedSeries::current, 5, kCurrentTitle,
+           "Corrente (I)", "(I)"}},
+         {},
+         makePage<DeviceMicroohmmeterTestResultPage>},
+        {DeviceTypeEnum::ttr, {}, {}, makePage<DeviceTtrTestResultPage>},
+        // The megohmmeter samples its current every second, the rest every five.
+        {DeviceTypeEnum::megohmmeter,
+         {kVoltageChart, kResistanceChart,
+          {TestChartSeriesEnum::current, &DerivedSeries::current, 1, kCurrentTitle,
+           "Corrente (I)", "(I)"}},
+         {3, 2, 1, 1, 1, 1, 1, 1},
+         makePage<DeviceMegohmmeterTestResultPage>},
+        {DeviceTypeEnum::groundMeter, {}, {4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3},
+         makePage<DeviceGroundMeterTestResultPage>},
+    }};
+    return kinds.at(static_cast<std::size_t>(type));
+}
+
+}  // namespace zelmor

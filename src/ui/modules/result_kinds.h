@@ -1,0 +1,45 @@
+#pragma once
+
+#include <vector>
+
+#include "domain/enums/device_kind.h"
+#include "domain/models/scaled_series.h"
+#include "ui/charts/test_chart_inputs.h"
+
+class QWidget;
+
+namespace zelmor {
+
+class DeviceCubit;
+class TestFileService;
+
+// The value-axis title of every resistance chart, single runs and the comparison alike.
+inline constexpr const char* kResistanceChartTitle = "Resistência Ω";
+
+// One chart of a sampled run: which series, where its values are in the run's scaled series,
+// how many seconds lie between samples, and its titles on the chart and on its tab.
+struct ResultSeriesChart {
+    TestChartSeriesEnum series;
+    ScaledSeries DerivedSeries::*quantity;
+    int step;
+    const char* yTitle;
+    const char* tabLabel;
+    // The tab's label in a narrow window.
+    const char* shortTabLabel;
+};
+
+// What the screens know of an instrument kind, in one row per kind (the routes are in its
+// DeviceKind row).
+struct ResultKind {
+    DeviceTypeEnum type;
+    // The charts of one run, in tab order; none for kinds without sampled runs.
+    std::vector<ResultSeriesChart> seriesCharts;
+    // Column weights of the table of several tests, where the kind has one.
+    std::vector<int> testsTableWeights;
+    // The kind's result screen, over the device area's state holder and test file service.
+    QWidget* (*makeResultPage)(DeviceCubit& cubit, TestFileService& tests);
+};
+
+const ResultKind& resultKindOf(DeviceTypeEnum type);
+
+}  // namespace zelmor
