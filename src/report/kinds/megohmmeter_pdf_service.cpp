@@ -101,9 +101,9 @@ void MegohmmeterPdfService::_buildTestResultData(PdfController& pdf,
 void MegohmmeterPdfService::_handleTestResultTable(PdfController& pdf,
                                                    const TestMegohmmeterModel& test) {
     SampledTestSections::placeSampleTable(
-        pdf,
-        buildGridFourColumns(sampleRows(test.voltageUnits, test.resistanceUnits, test.currentUnits),
-                             {"Tempo", "Tensão", "Resistência", "Corrente"}));
+        pdf, buildGridFourColumns(
+                 sampleRows(test.voltageUnits(), test.resistanceUnits(), test.currentUnits()),
+                 {"Tempo", "Tensão", "Resistência", "Corrente"}));
 }
 
 PdfBlock MegohmmeterPdfService::_buildTestFinalResult(const TestMegohmmeterModel& test) {
