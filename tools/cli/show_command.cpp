@@ -46,7 +46,10 @@ void printTable(std::ostream& out, const TestResultViewData& view) {
     for (const auto& cell : view.tableHeader) {
         widths.push_back(displayWidth(cell));
     }
-    for (const auto& row : view.tableRows) {
+    // Rows are made as they are read; measuring them first costs a second pass of formatting
+    // but never holds the whole table.
+    for (std::size_t at = 0; at < view.tableRows.size(); ++at) {
+        const TableRows::Row row = view.tableRows[at];
         for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i) {
             widths[i] = std::max(widths[i], displayWidth(row[i]));
         }
@@ -62,8 +65,8 @@ void printTable(std::ostream& out, const TestResultViewData& view) {
     };
     out << "Tabela\n";
     printRow(view.tableHeader);
-    for (const auto& row : view.tableRows) {
-        printRow(row);
+    for (std::size_t at = 0; at < view.tableRows.size(); ++at) {
+        printRow(view.tableRows[at]);
     }
 }
 
@@ -82,7 +85,11 @@ Json viewJson(const std::string& file, const TestResultViewData& view) {
     json["results"] = labelValuesJson(view.results);
     Json table = Json::object();
     table["header"] = view.tableHeader;
-    table["rows"] = view.tableRows;
+    Json rows = Json::array();
+    for (std::size_t at = 0; at < view.tableRows.size(); ++at) {
+        rows.push_back(view.tableRows[at]);
+    }
+    table["rows"] = std::move(rows);
     json["table"] = std::move(table);
     return json;
 }
