@@ -25,18 +25,13 @@ PdfBlock buildCompanySection(const CompanyModel& company, const std::string& tit
     if (company.isEmpty()) {
         return {};
     }
-    PdfBlock grid = buildKeyValueTwoGrid(ReportPdfService::companyRows(company));
-    PdfBlock block(grid.height() + kTitleHeight, {});
-    block.place(buildTitle(title), 0, 0).place(grid, 0, kTitleHeight);
-    return block;
+    return ReportPdfService::titled(title,
+                                    buildKeyValueTwoGrid(ReportPdfService::companyRows(company)));
 }
 
 }  // namespace
 
 PdfBlock ReportPdfService::titled(const std::string& title, const PdfBlock& body) {
-    if (body.isEmpty()) {
-        return {};
-    }
     PdfBlock block(body.height() + kTitleHeight, {});
     block.place(buildTitle(title), 0, 0).place(body, 0, kTitleHeight);
     return block;
@@ -118,10 +113,9 @@ PdfBlock ReportPdfService::buildImageAndComment(const ImageCommentModel& picture
     if (image.isPlaceholder()) {
         return {};  // a file that does not decode is left out like a missing one
     }
-    const PdfBlock box = buildImage(image, QSizeF(PdfConstants::kContentWidth, 0),
-                                    QSizeF(250, 200), 0,
-                                    {.forceBoxResize = true, .hasBackground = false,
-                                     .hasBorder = false});
+    const PdfBlock box =
+        buildImage(image, QSizeF(PdfConstants::kContentWidth, 0), QSizeF(250, 200), 0,
+                   {.forceBoxResize = true, .hasBackground = false, .hasBorder = false});
     const double p = box.height();
     PdfBlock block(p + 40, {});
     block.place(buildTitle("Imagem " + std::to_string(number)), 0, 0).place(box, 0, kTitleHeight);
@@ -135,11 +129,7 @@ PdfBlock ReportPdfService::buildImageAndComment(const ImageCommentModel& picture
 
 PdfBlock ReportPdfService::buildTestInfoSection(const TestModel& test, const Rows& kindRows,
                                                 std::optional<std::size_t> position) {
-    // The title stays even over a grid whose values all dropped out.
-    const PdfBlock grid = buildKeyValueTwoGrid(testInfoRows(test, kindRows));
-    PdfBlock block(grid.height() + kTitleHeight, {});
-    block.place(buildTitle(testInfoTitle(position)), 0, 0).place(grid, 0, kTitleHeight);
-    return block;
+    return titled(testInfoTitle(position), buildKeyValueTwoGrid(testInfoRows(test, kindRows)));
 }
 
 ReportPdfService::Rows ReportPdfService::deviceRows(const DeviceModel& device) {

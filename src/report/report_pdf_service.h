@@ -55,7 +55,7 @@ public:
     static Rows testInfoRows(const TestModel& test, const Rows& kindRows);
     static std::string testInfoTitle(std::optional<std::size_t> position);
 
-    // A title over a block: the title's 20, then the block; empty when the block is.
+    // A title over a block: the title's 20, then the block (the title stays over an empty one).
     static PdfBlock titled(const std::string& title, const PdfBlock& body);
 };
 

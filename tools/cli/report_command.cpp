@@ -61,19 +61,6 @@ void loadPictures(ReportModel& report) {
     }
 }
 
-// The chart pictures are drawn by the program's own chart widgets, as the wizard draws them
-// before a generation; that needs a QApplication but no display.
-void drawChartPictures(ReportModel& report) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "zelmor-cli";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    FormattingLocale::Scope locale("pt_BR");
-    renderReportChartPictures(report);
-}
-
 }  // namespace
 
 // Composes the PDF report of logs of one instrument kind with the program's own content and
@@ -97,15 +84,17 @@ int runReport(const std::vector<std::string>& args) {
     const DeviceTypeEnum kind = tests.front()->kind();
     for (std::size_t i = 1; i < tests.size(); ++i) {
         if (tests[i]->kind() != kind) {
-            std::cerr << kPrefix << "the logs hold tests of different kinds: "
-                      << parsed->files.front() << " is a " << enumName(kind) << " log, "
-                      << parsed->files[i] << " a " << enumName(tests[i]->kind()) << " log\n";
+            std::cerr << kPrefix
+                      << "the logs hold tests of different kinds: " << parsed->files.front()
+                      << " is a " << enumName(kind) << " log, " << parsed->files[i] << " a "
+                      << enumName(tests[i]->kind()) << " log\n";
             return kExitFailed;
         }
     }
 
     const ReportPtr report = makeReportForDeviceType(kind, tests);
-    if (parsed->options.contains("--report") && !readReportFile(parsed->option("--report"), *report))
+    if (parsed->options.contains("--report") &&
+        !readReportFile(parsed->option("--report"), *report))
         return kExitFailed;
     if (report->name.empty()) {
         std::cerr << kPrefix << "the report has no name (\"name\" in the --report file)\n";
@@ -122,7 +111,20 @@ int runReport(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     loadPictures(*report);
-    drawChartPictures(*report);
+
+    // The chart pictures are drawn by the program's own chart widgets, as the wizard draws them
+    // before a generation, and the pages are painted with the report's fonts: both need an
+    // application object, though no display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "zelmor-cli";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    AppTheme::apply(app);
+    {
+        FormattingLocale::Scope locale("pt_BR");
+        renderReportChartPictures(*report);
+    }
 
     try {
         const IsolateTaskModel reply = PdfService::processReport(

@@ -18,8 +18,7 @@ std::string keyPath(std::string_view parent, std::string_view key) {
     return parent.empty() ? std::string(key) : std::string(parent) + "." + std::string(key);
 }
 
-[[noreturn]] void wrongType(const std::string& path, std::string_view expected,
-                            const Json& value) {
+[[noreturn]] void wrongType(const std::string& path, std::string_view expected, const Json& value) {
     throw ArgumentError(path + ": must be " + std::string(expected) + ", not " + value.dump());
 }
 
@@ -74,6 +73,7 @@ std::optional<QDateTime> readDate(const Json& object, std::string_view parent,
 }
 
 void readPicture(const Json& json, const std::string& path, ImageCommentModel& picture) {
+    readText(json, path, "id", picture.id);
     readText(json, path, "path", picture.path);
     readText(json, path, "comment", picture.comment);
     if (auto date = readDate(json, path, "createdAt")) {
@@ -90,6 +90,7 @@ void readCompany(const Json& json, std::string_view key, CompanyModel& company) 
         return;
     }
     const std::string path(key);
+    readText(*object, path, "id", company.id);
     readText(*object, path, "document", company.document);
     readText(*object, path, "email", company.email);
     readText(*object, path, "name", company.name);
@@ -119,11 +120,13 @@ void readReportJson(ReportModel& report, const Json& json) {
     if (!json.is_object()) {
         throw ArgumentError("the report must be a JSON object, not " + json.dump());
     }
+    readText(json, "", "id", report.id);
     readText(json, "", "name", report.name);
     readText(json, "", "comment", report.comment);
     readCompany(json, "clientCompany", report.clientCompany);
     readCompany(json, "userCompany", report.userCompany);
     if (const Json* person = objectAt(json, "", "operator")) {
+        readText(*person, "operator", "id", report.operator_.id);
         readText(*person, "operator", "document", report.operator_.document);
         readText(*person, "operator", "identifier", report.operator_.identifier);
         readText(*person, "operator", "email", report.operator_.email);
@@ -131,6 +134,7 @@ void readReportJson(ReportModel& report, const Json& json) {
     }
     if (const Json* equipment = objectAt(json, "", "equipmentUnderTest")) {
         EquipmentModel& e = report.equipmentUnderTest;
+        readText(*equipment, "equipmentUnderTest", "id", e.id);
         readText(*equipment, "equipmentUnderTest", "name", e.name);
         readText(*equipment, "equipmentUnderTest", "serialNumber", e.serialNumber);
         readText(*equipment, "equipmentUnderTest", "identifier", e.identifier);

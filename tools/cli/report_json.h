@@ -5,13 +5,12 @@
 
 namespace zelmor::cli {
 
-// Fills the report's own fields from the report record's JSON form (name, comment, the two
+// Fills the report's own fields from the report record's JSON form (id, name, comment, the two
 // companies, operator, equipmentUnderTest, images, performedAt, createdAt, updatedAt and the
 // kind's switches or locationTested). Every key is optional: a missing or null key keeps the
-// record's default. `tests` and `id` are not read: the tests come from the logs and a report
-// always gets its own identity. A value of the wrong type is an ArgumentError whose message
-// starts with the key's path ("clientCompany.address.city: ..."), a date that does not read a
-// FormatError named the same way.
+// record's default. `tests` is not read: the tests come from the logs. A value of the wrong type is
+// an ArgumentError whose message starts with the key's path ("clientCompany.address.city: ..."), a
+// date that does not read a FormatError named the same way.
 void readReportJson(ReportModel& report, const Json& json);
 
 }  // namespace zelmor::cli

@@ -102,13 +102,14 @@ void MegohmmeterPdfService::_handleTestResultTable(PdfController& pdf,
                                                    const TestMegohmmeterModel& test) {
     SampledTestSections::placeSampleTable(
         pdf, buildGridFourColumns(
-                 sampleRows(test.voltageUnits, test.resistanceUnits, test.currentUnits),
+                 sampleRows(test.voltageUnits(), test.resistanceUnits(), test.currentUnits()),
                  {"Tempo", "Tensão", "Resistência", "Corrente"}));
 }
 
 PdfBlock MegohmmeterPdfService::_buildTestFinalResult(const TestMegohmmeterModel& test) {
     // "Duração real" is always there, so the grid is never empty.
-    return ReportPdfService::titled("Resultados finais", buildKeyValueTwoGrid(finalResultRows(test)));
+    return ReportPdfService::titled("Resultados finais",
+                                    buildKeyValueTwoGrid(finalResultRows(test)));
 }
 
 }  // namespace zelmor

@@ -13,8 +13,7 @@ constexpr double kTestMinHeight = 500;
 
 }  // namespace
 
-void MicroohmmeterPdfService::generate(PdfController& pdf,
-                                       const ReportMicroohmmeterModel& report) {
+void MicroohmmeterPdfService::generate(PdfController& pdf, const ReportMicroohmmeterModel& report) {
     ReportPdfService::placeCommonSections(pdf, report);
     for (std::size_t i = 0; i < report.tests.size(); ++i) {
         pdf.addBlankPageIfLessThan(kTestMinHeight);
@@ -28,7 +27,8 @@ ReportPdfService::Rows MicroohmmeterPdfService::testRows(const TestMicroohmmeter
     return {
         {"Corrente configurada", std::string(enumDisplay(settings.current))},
         {"Material medido", std::string(enumDisplay(settings.materialType))},
-        {"Temperatura de referência", NumberExtension::getUnitCelsius(settings.materialTemperature)},
+        {"Temperatura de referência",
+         NumberExtension::getUnitCelsius(settings.materialTemperature)},
         {"Temperatura do ambiente", NumberExtension::getUnitCelsius(settings.ambientTemperature)},
     };
 }

@@ -37,10 +37,10 @@ void renderReportChartPictures(ReportModel& report) {
     if (auto* megohmmeter = dynamic_cast<ReportMegohmmeterModel*>(&report)) {
         for (const TestPtr& test : report.tests) {
             auto& record = testAs<TestMegohmmeterModel>(*test);
-            render(record, {{megohmmeter->hasChartVoltage, S::voltage, &record.chartVoltageData},
-                            {megohmmeter->hasChartResistance, S::resistance,
-                             &record.chartResistanceData},
-                            {megohmmeter->hasChartCurrent, S::current, &record.chartCurrentData}});
+            render(record,
+                   {{megohmmeter->hasChartVoltage, S::voltage, &record.chartVoltageData},
+                    {megohmmeter->hasChartResistance, S::resistance, &record.chartResistanceData},
+                    {megohmmeter->hasChartCurrent, S::current, &record.chartCurrentData}});
         }
         // The comparison is drawn only for two or more tests; one test has nothing to compare.
         megohmmeter->chartMergedTestsData =
@@ -50,9 +50,9 @@ void renderReportChartPictures(ReportModel& report) {
     } else if (auto* microohmmeter = dynamic_cast<ReportMicroohmmeterModel*>(&report)) {
         for (const TestPtr& test : report.tests) {
             auto& record = testAs<TestMicroohmmeterModel>(*test);
-            render(record, {{microohmmeter->hasChartResistance, S::resistance,
-                             &record.chartResistanceData},
-                            {microohmmeter->hasChartCurrent, S::current, &record.chartCurrentData}});
+            render(record,
+                   {{microohmmeter->hasChartResistance, S::resistance, &record.chartResistanceData},
+                    {microohmmeter->hasChartCurrent, S::current, &record.chartCurrentData}});
         }
     }
 }

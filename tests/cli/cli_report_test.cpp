@@ -1,0 +1,181 @@
+// zelmor-cli report run as a separate process on logs made by the builder; the PDF it writes is
+// read back with poppler-utils.
+
+#include <filesystem>
+#include <fstream>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "cli/cli_run.h"
+#include "report/pdf_reader.h"
+#include "support/test_log_builder.h"
+
+namespace zelmor {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isOneLine(const std::string& text) {
+    return !text.empty() && text.find('\n') == text.size() - 1;
+}
+
+class CliReport : public ::testing::Test {
+protected:
+    QString log(const std::string& name, const TestLogBuilder& builder) {
+        const QString path = _in.filePath(QString::fromStdString(name));
+        builder.writeTo(path.toStdString());
+        return path;
+    }
+    QString megohmmeterLog(const std::string& file, const std::string& testName) {
+        return log(file, TestLogBuilder::megohmmeter(TestLogBuilder::kTalon15)
+                             .name(testName)
+                             .megohmmeterEntry(1000.0f, 0.001f, 500.0f, 0)
+                             .megohmmeterEntry(250000.0f, 0.0004f, 1000.0f, 5)
+                             .megohmmeterEntry(1234567.0f, 0.0002f, 1000.0f, 10));
+    }
+    QString reportFile(const std::string& json) {
+        const QString path = _in.filePath(QString("report%1.json").arg(++_reportFiles));
+        std::ofstream(path.toStdString()) << json;
+        return path;
+    }
+    QString picture(const std::string& name) {
+        const QString path = _in.filePath(QString::fromStdString(name));
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    std::vector<std::string> written() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(_out.path().toStdString())) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    QTemporaryDir _in;
+    QTemporaryDir _out;
+    int _reportFiles = 0;
+};
+
+TEST_F(CliReport, ComposesTheReportOfTheLogsWithItsChartsAndPrintsThePath) {
+    const QString first = megohmmeterLog("1.LOG", "ENSAIO 1");
+    const QString second = megohmmeterLog("2.LOG", "ENSAIO 2");
+    const QString photo = picture("foto.png");
+    const QString json = reportFile(R"({"name": "Obra 7", "createdAt": "2024-03-05T14:07:09",
+        "performedAt": "2024-03-06T00:00:00", "operator": {"name": "Ana Souza"},
+        "clientCompany": {"name": "Cliente SA", "address": {"city": "Campinas"}},
+        "images": [{"path": ")" + photo.toStdString() +
+                                    R"(", "comment": "Painel"}],
+        "hasTableResult": false, "tests": "ignored"})");
+
+    const CliRun run = runCli({"report", "--out", _out.path(), "--report", json, first, second},
+                              /*withoutDisplay=*/true);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const QString expected = QDir(_out.path()).filePath("Obra 7-050324140709.pdf");
+    EXPECT_EQ(run.out, expected.toStdString() + "\n");
+    EXPECT_EQ(written(), std::vector<std::string>{"Obra 7-050324140709.pdf"});
+
+    const testing::PdfText pdf = testing::readPdfText(expected);
+    for (const char* text :
+         {"Obra 7", "Data do relatório: 06/03/2024", "Ana Souza", "Campinas", "Tabela de ensaios",
+          "Resistência x Testes", "Informações do ensaio 2", "Tensão x Tempo",
+          "Resistência x Tempo", "Corrente x Tempo", "Imagem 1", "Painel", "Resultados finais"}) {
+        EXPECT_FALSE(pdf.linesWith(QString::fromUtf8(text)).empty()) << text;
+    }
+    EXPECT_TRUE(pdf.linesWith("Tabela de resultados completa").empty());
+    // The merged chart, three charts per test and the photograph.
+    EXPECT_EQ(testing::readPdfImages(expected).size(), 1u + 3u * 2u + 1u);
+}
+
+TEST_F(CliReport, ReportFieldsOfTheKindAreRead) {
+    const QString ground = log("3.LOG", TestLogBuilder::groundMeter().name("MALHA"));
+    const QString json = reportFile(R"({"name": "Terreno", "locationTested": "Lote 12"})");
+    const CliRun run = runCli({"report", "--out", _out.path(), "--report", json, ground});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const testing::PdfText pdf = testing::readPdfText(QString::fromStdString(run.out).trimmed());
+    // The place is printed in the general information grid, in the cell labelled with it.
+    const auto labels = pdf.linesWith("Local avaliado");
+    const auto values = pdf.linesWith("Lote 12");
+    ASSERT_EQ(labels.size(), 1u);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_NEAR(values.front().yMax, labels.front().yMax, 1.0);
+    EXPECT_GT(values.front().xMin, labels.front().xMax);
+    EXPECT_LT(values.front().xMax, 40 + 257);  // the left cell
+}
+
+// Each failure: exit status 1, one line on standard error that says why, nothing on standard
+// output and no file in the folder.
+TEST_F(CliReport, FailuresExitWithOneAndAOneLineReason) {
+    const QString megohmmeter = megohmmeterLog("1.LOG", "MEG");
+    const QString ttr = log("2.LOG", TestLogBuilder::ttr().name("TTR"));
+    const QString named = reportFile(R"({"name": "Obra"})");
+    const QString missingLog = _in.filePath("absent.LOG");
+    const QString missingFolder = _out.filePath("absent");
+    struct Case {
+        const char* what;
+        std::string json;  // the --report file; empty: the one named "Obra"
+        QStringList files;
+        QString folder;
+        std::string reasonPart;
+    };
+    const std::vector<Case> cases = {
+        {"different kinds", "", {megohmmeter, ttr}, {}, "different kinds"},
+        {"an unreadable log", "", {megohmmeter, missingLog}, {}, missingLog.toStdString()},
+        {"a report file that is not JSON", "{\"name\": ", {megohmmeter}, {}, "not JSON"},
+        {"a key of the wrong type",
+         R"({"name": "Obra", "operator": {"name": 7}})",
+         {megohmmeter},
+         {},
+         "operator.name"},
+        {"a switch of the wrong type",
+         R"({"name": "Obra", "hasTableResult": "no"})",
+         {megohmmeter},
+         {},
+         "hasTableResult"},
+        {"a date that does not read",
+         R"({"name": "Obra", "createdAt": "05/03/2024"})",
+         {megohmmeter},
+         {},
+         "createdAt"},
+        {"an empty name", R"({"name": ""})", {megohmmeter}, {}, "no name"},
+        {"a missing folder", "", {megohmmeter}, missingFolder, missingFolder.toStdString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString json = c.json.empty() ? named : reportFile(c.json);
+        const QString folder = c.folder.isEmpty() ? _out.path() : c.folder;
+        const CliRun run =
+            runCli(QStringList{"report", "--out", folder, "--report", json} + c.files);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_TRUE(isOneLine(run.errors)) << run.errors;
+        EXPECT_EQ(run.errors.rfind("zelmor-cli report: ", 0), 0u) << run.errors;
+        EXPECT_NE(run.errors.find(c.reasonPart), std::string::npos) << run.errors;
+        EXPECT_TRUE(written().empty());
+    }
+}
+
+TEST_F(CliReport, UsageErrorsExitWithTwo) {
+    const QString megohmmeter = megohmmeterLog("1.LOG", "MEG");
+    const std::vector<QStringList> cases = {
+        {"report", megohmmeter},
+        {"report", "--out", _out.path()},
+        {"report", "--out"},
+        {"report", "--out", _out.path(), "--report"},
+        {"report", "--out", _out.path(), "--title", "x", megohmmeter},
+    };
+    for (const QStringList& arguments : cases) {
+        const CliRun run = runCli(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(run.errors.empty());
+    }
+    EXPECT_TRUE(written().empty());
+}
+
+}  // namespace
+}  // namespace zelmor
