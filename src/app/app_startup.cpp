@@ -14,6 +14,7 @@
 #include "core/services/test_file_service.h"
 #include "core/services/user_local_storage_service.h"
 #include "core/state/navigation_controller.h"
+#include "core/storage/box.h"
 #include "core/storage/local_storage_service.h"
 #include "kovu_comm_usb/device_service.h"
 #include "kovu_comm_usb/kovu_comm_usb.h"
@@ -42,6 +43,37 @@ void unwaited(const char* name, const std::function<void()>& run) {
         KovuException::handleCurrent();
         qCWarning(lcStartup).noquote() << "start-up step failed:" << name;
     }
+}
+
+// The failure being handled, in the words the window uses. The place is the file the step works
+// on: the settings live in the application box, the records in the user box.
+StartupFailure describeFailure(const std::string& step) {
+    StartupFailure failure;
+    failure.step = step;
+    const LocalStorageService& storage = LocalStorageService::instance();
+    if (step == "UserLocalStorageService.init") {
+        failure.place = storage.boxFile(LocalStorageService::kUserBox);
+    } else if (step == "LocalStorageService.initApp" || step == "AppSettingsService.init") {
+        failure.place = storage.boxFile(LocalStorageService::kAppBox);
+    }
+    try {
+        throw;
+    } catch (const BoxUnreadableError& error) {
+        failure.cause = StartupFailure::Cause::unreadableBox;
+        failure.place = error.file();
+        failure.detail = error.what();
+    } catch (const std::exception& error) {
+        failure.detail = error.what();
+        failure.cause = StartupFailure::causeOf(failure.detail);
+        // Settings that do not read (an unknown language, a wrong type) are a damaged box too:
+        // the application box holds nothing else, and a fresh one starts with the defaults.
+        if (step == "AppSettingsService.init" && failure.cause == StartupFailure::Cause::other) {
+            failure.cause = StartupFailure::Cause::unreadableBox;
+        }
+    } catch (...) {
+        failure.detail = "an unknown failure";
+    }
+    return failure;
 }
 
 }  // namespace
@@ -80,6 +112,7 @@ StartupResult startMainServices() {
     } catch (...) {
         result.outcome = StartupResult::Outcome::stopped;
         result.failedStep = step;
+        result.failure = describeFailure(step);
         result.response = KovuException::handleCurrent();
         qCWarning(lcStartup).noquote() << "start-up stopped at" << step;
         return result;

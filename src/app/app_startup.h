@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kovu_exception/response_status_model.h"
+#include "ui/shell/startup_failure_modal.h"
 
 namespace zelmor {
 
@@ -22,6 +23,7 @@ struct StartupResult {
     Outcome outcome = Outcome::completed;
     std::string failedStep;        // the step that threw
     ResponseStatusModel response;  // its classified failure
+    StartupFailure failure;        // what the window tells the user when start-up stopped
 };
 
 // The home screen follows this long after the user store has loaded.

@@ -1,5 +1,10 @@
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -10,7 +15,10 @@
 #include "app/app_startup.h"
 #include "app/diagnostic_log.h"
 #include "app/first_frame_probe.h"
+#include "core/helpers/app_helper.h"
 #include "core/state/app_wrap_cubit.h"
+#include "core/storage/box.h"
+#include "core/storage/local_storage_service.h"
 #include "core/state/navigation_controller.h"
 #include "domain/helpers/local_time_zone.h"
 #include "kovu_exception/kovu_exception.h"
@@ -40,6 +48,16 @@ void printUsage() {
         stdout);
 }
 
+// Tells the user, once, where the copies of damaged boxes went: the store kept them instead of
+// throwing away what it could not read, and the settings or lists in them are missing now.
+void tellAboutDamagedCopies() {
+    for (const auto& copy : zelmor::LocalStorageService::instance().damagedCopies()) {
+        zelmor::AppHelper::displayAlertInfo(
+            "Dados salvos danificados foram guardados à parte em " + copy.string() +
+            ". O programa continua com o que pôde ser lido.");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +77,11 @@ int main(int argc, char** argv) {
         }
         // Anything else is left to Qt (-platform, -style, ...).
     }
+
+    // The words as given, before Qt takes its own out: a fresh start runs the program again
+    // with them.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    bool restart = false;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("zelmor");
@@ -92,11 +115,12 @@ int main(int argc, char** argv) {
 
     // After the first turn of the event loop, so the loading screen is painted while the
     // services start.
-    QTimer::singleShot(0, &app, [&window, exitAfterStart] {
+    QTimer::singleShot(0, &app, [&window, &restart, exitAfterStart] {
         const StartupResult result = startMainServices();
         switch (result.outcome) {
             case StartupResult::Outcome::completed:
                 startLazySingletons();
+                tellAboutDamagedCopies();
                 return;
             case StartupResult::Outcome::alreadyRunning: {
                 qCWarning(lcMain) << "another copy of the program holds the local data; quitting";
@@ -110,16 +134,58 @@ int main(int argc, char** argv) {
                 QCoreApplication::exit(kExitAlreadyRunning);
                 return;
             }
-            case StartupResult::Outcome::stopped:
-                // The loading screen would otherwise stay with no word and no way to close the
-                // window: tell the user and give back the title bar.
-                NotificationController::alert(result.response);
-                window.appBarCubit().show();
-                if (exitAfterStart)
+            case StartupResult::Outcome::stopped: {
+                qCWarning(lcMain).noquote()
+                    << "start-up stopped:" << QString::fromStdString(result.failure.detail);
+                if (exitAfterStart) {
                     QCoreApplication::exit(kExitStartupStopped);
+                    return;
+                }
+                // The loading screen would otherwise stay for good: say what failed and what
+                // the user can do, in the window.
+                window.appBarCubit().show();
+                auto* dialog = new StartupFailureModal(result.failure, &window);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                QObject::connect(dialog, &StartupFailureModal::quitRequested, qApp,
+                                 [] { QCoreApplication::exit(kExitStartupStopped); });
+                QObject::connect(
+                    dialog, &StartupFailureModal::startFreshRequested, qApp,
+                    [&window, &restart, place = result.failure.place] {
+                        try {
+                            Box::setAside(place);
+                            restart = true;
+                            QCoreApplication::exit(0);
+                        } catch (const std::exception& error) {
+                            qCWarning(lcMain).noquote() << error.what();
+                            auto* again = new StartupFailureModal(
+                                StartupFailure{"", place, StartupFailure::Cause::other,
+                                               error.what()},
+                                &window);
+                            again->setAttribute(Qt::WA_DeleteOnClose);
+                            QObject::connect(again, &StartupFailureModal::quitRequested, qApp,
+                                             [] { QCoreApplication::exit(kExitStartupStopped); });
+                            again->open();
+                        }
+                    });
+                dialog->open();
                 return;
+            }
         }
     });
 
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (restart) {
+        // Starting over in this process, with the damaged box set aside, is a fresh start: the
+        // services run once per process, and the boxes' locks go with the descriptors, which
+        // are all close-on-exec.
+        qCInfo(lcMain) << "starting again with a fresh box";
+        std::vector<char*> words;
+        for (const std::string& word : arguments)
+            words.push_back(const_cast<char*>(word.c_str()));
+        words.push_back(nullptr);
+        ::execv("/proc/self/exe", words.data());
+        qCWarning(lcMain) << "cannot start again:" << std::strerror(errno);
+        return kExitStartupStopped;
+    }
+    return status;
 }

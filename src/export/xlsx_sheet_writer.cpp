@@ -5,15 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <random>
+#include <string_view>
+#include <vector>
 #include <utility>
 
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 #include "kovu_exception/kovu_errors.h"
 
@@ -89,6 +94,316 @@ int createPartFile(const std::filesystem::path& path, std::filesystem::path& par
     }
     throw FileSystemError("cannot create the spreadsheet in " + folderText(folder) + ": " +
                           systemReason(error));
+}
+
+
+// --- Reading the written workbook back ---
+//
+// libxlsxwriter writes every part of the workbook (the sheet, the styles, the relations) to a
+// scratch file and then copies that file into the zip, but it checks none of the writes to the
+// scratch file. On a full disk a part is cut short, the zip around it is sound, and
+// workbook_close reports success: a spreadsheet program then refuses the file. So the written
+// zip is read back before it is put in place: every entry is inflated and checked against its
+// checksum and length, and every XML part must end with the closing tag of its root element.
+
+std::uint32_t u16At(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
+}
+
+std::uint32_t u32At(const std::uint8_t* p) {
+    return u16At(p) | u16At(p + 2) << 16;
+}
+
+// Reads exactly `size` bytes at `offset`, or returns an explanation.
+std::string readAt(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::strerror(errno);
+        }
+        if (n == 0) {
+            return "the file ends early";
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+// Follows the tags of an XML part as its bytes come: every element must be closed in order and
+// the document must end with its root closed. A part cut short, or with a piece missing in the
+// middle (stdio drops a buffer it could not write and goes on), breaks this. It also counts the
+// rows and cells, which the sheet's part must hold exactly as many of as were written: a piece
+// missing between two rows leaves the tags in order but loses rows.
+class XmlShape {
+public:
+    void feed(const std::uint8_t* bytes, std::size_t count) {
+        for (std::size_t i = 0; i < count && _problem.empty(); ++i) {
+            const char c = static_cast<char>(bytes[i]);
+            if (!_inTag) {
+                if (c == '<') {
+                    _inTag = true;
+                    _tag.clear();
+                    _last = 0;
+                } else if (_closed && !std::isspace(static_cast<unsigned char>(c))) {
+                    _problem = "text after the end of the document";
+                }
+                continue;
+            }
+            if (_quote != 0) {
+                _quote = c == _quote ? 0 : _quote;
+                continue;
+            }
+            if (c == '"' || c == '\'') {
+                _quote = c;
+            } else if (c == '<') {
+                _problem = "a tag inside a tag";
+            } else if (c == '>') {
+                _inTag = false;
+                tag();
+                continue;
+            }
+            if (_tag.size() < 128) {
+                _tag.push_back(c);
+            }
+            if (!std::isspace(static_cast<unsigned char>(c))) {
+                _last = c;
+            }
+        }
+    }
+
+    // What is wrong with the whole part, or empty.
+    std::string finish() const {
+        if (!_problem.empty()) {
+            return _problem;
+        }
+        if (!_closed || _inTag) {
+            return "it is cut short";
+        }
+        return {};
+    }
+
+    std::uint64_t rows() const { return _rows; }
+    std::uint64_t cells() const { return _cells; }
+
+private:
+    void tag() {
+        if (_tag.empty() || _tag.front() == '?' || _tag.front() == '!') {
+            return;  // the declaration
+        }
+        if (_closed) {
+            _problem = "an element after the end of the document";
+            return;
+        }
+        if (_tag.front() == '/') {
+            const std::string name = nameOf(1);
+            if (_open.empty() || _open.back() != name) {
+                _problem = "</" + name + "> closes " +
+                           (_open.empty() ? std::string("nothing") : "<" + _open.back() + ">");
+                return;
+            }
+            _open.pop_back();
+            _closed = _open.empty();
+            return;
+        }
+        const std::string name = nameOf(0);
+        _rows += name == "row" ? 1 : 0;
+        _cells += name == "c" ? 1 : 0;
+        if (_last == '/') {
+            _closed = _open.empty();
+        } else {
+            _open.push_back(name);
+        }
+    }
+
+    std::string nameOf(std::size_t from) const {
+        const std::size_t end = _tag.find_first_of(" \t\r\n/", from);
+        return _tag.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    }
+
+    std::vector<std::string> _open;
+    std::string _tag;
+    std::string _problem;
+    std::uint64_t _rows = 0;
+    std::uint64_t _cells = 0;
+    char _quote = 0;
+    char _last = 0;
+    bool _inTag = false;
+    bool _closed = false;
+};
+
+// What the sheet's part must hold.
+struct SheetContent {
+    std::string entry;
+    std::uint64_t rows;
+    std::uint64_t cells;
+};
+
+// Inflates one entry and checks it; returns what is wrong, or empty.
+std::string checkEntry(int fd, std::uint64_t dataOffset, std::uint32_t method,
+                       std::uint64_t packedSize, std::uint64_t size, std::uint32_t crc,
+                       const std::string& name, const SheetContent& sheet) {
+    constexpr std::size_t kChunk = 1 << 16;
+    const bool xml = name.ends_with(".xml") || name.ends_with(".rels");
+    std::vector<std::uint8_t> in(kChunk);
+    std::vector<std::uint8_t> out(kChunk);
+    XmlShape shape;
+    std::uint64_t produced = 0;
+    uLong sum = ::crc32(0L, Z_NULL, 0);
+    const auto take = [&](const std::uint8_t* bytes, std::size_t count) {
+        sum = ::crc32(sum, bytes, static_cast<uInt>(count));
+        produced += count;
+        if (xml) {
+            shape.feed(bytes, count);
+        }
+    };
+    z_stream stream{};
+    if (method == 8 && ::inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        return "cannot start inflating " + name;
+    }
+    std::string problem;
+    int status = Z_OK;
+    for (std::uint64_t read = 0; read < packedSize && problem.empty();) {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, packedSize - read));
+        problem = readAt(fd, dataOffset + read, in.data(), count);
+        if (!problem.empty()) {
+            break;
+        }
+        read += count;
+        if (method == 0) {
+            take(in.data(), count);
+            continue;
+        }
+        stream.next_in = in.data();
+        stream.avail_in = static_cast<uInt>(count);
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            status = ::inflate(&stream, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END) {
+                problem = name + " does not inflate";
+                break;
+            }
+            take(out.data(), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0 && status != Z_STREAM_END);
+    }
+    if (method == 8) {
+        ::inflateEnd(&stream);
+        if (problem.empty() && status != Z_STREAM_END) {
+            problem = name + " ends before its compressed data does";
+        }
+    }
+    if (!problem.empty()) {
+        return problem;
+    }
+    if (produced != size || sum != crc) {
+        return name + " does not match its checksum";
+    }
+    if (xml) {
+        if (const std::string broken = shape.finish(); !broken.empty()) {
+            return name + " is broken: " + broken;
+        }
+    }
+    if (name == sheet.entry && (shape.rows() != sheet.rows || shape.cells() != sheet.cells)) {
+        return name + " holds " + std::to_string(shape.rows()) + " rows and " +
+               std::to_string(shape.cells()) + " cells instead of " + std::to_string(sheet.rows) +
+               " and " + std::to_string(sheet.cells);
+    }
+    return {};
+}
+
+// Reads the zip at `path` back as a spreadsheet program would; returns what is wrong, or empty.
+std::string checkWorkbook(const std::filesystem::path& path, const SheetContent& sheet) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return std::string("cannot open it again: ") + std::strerror(errno);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return std::strerror(errno);
+    }
+    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+    // The end-of-central-directory record: 22 bytes and a comment of up to 65535.
+    const std::size_t tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, 22 + 65535));
+    if (tailSize < 22) {
+        return "the file is too short to be a zip";
+    }
+    std::vector<std::uint8_t> tail(tailSize);
+    if (std::string problem = readAt(fd, fileSize - tailSize, tail.data(), tailSize); !problem.empty()) {
+        return problem;
+    }
+    std::size_t end = tailSize - 22 + 1;
+    do {
+        --end;
+    } while (end > 0 && u32At(&tail[end]) != 0x06054b50);
+    if (u32At(&tail[end]) != 0x06054b50) {
+        return "its zip directory is missing";
+    }
+    const std::uint32_t entries = u16At(&tail[end + 10]);
+    const std::uint64_t directorySize = u32At(&tail[end + 12]);
+    const std::uint64_t directoryOffset = u32At(&tail[end + 16]);
+    if (entries == 0 || directoryOffset + directorySize > fileSize - tailSize + end) {
+        return "its zip directory is damaged";
+    }
+    std::vector<std::uint8_t> directory(static_cast<std::size_t>(directorySize));
+    if (std::string problem = readAt(fd, directoryOffset, directory.data(), directory.size());
+        !problem.empty()) {
+        return problem;
+    }
+    bool contentTypes = false;
+    bool sheetFound = false;
+    std::size_t at = 0;
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        if (at + 46 > directory.size() || u32At(&directory[at]) != 0x02014b50) {
+            return "its zip directory is damaged";
+        }
+        const std::uint8_t* entry = &directory[at];
+        const std::uint32_t method = u16At(entry + 10);
+        const std::uint32_t crc = u32At(entry + 16);
+        const std::uint64_t packedSize = u32At(entry + 20);
+        const std::uint64_t size = u32At(entry + 24);
+        const std::size_t nameLength = u16At(entry + 28);
+        const std::size_t skip = nameLength + u16At(entry + 30) + u16At(entry + 32);
+        const std::uint64_t localOffset = u32At(entry + 42);
+        if (at + 46 + skip > directory.size() || (method != 0 && method != 8)) {
+            return "its zip directory is damaged";
+        }
+        const std::string name(reinterpret_cast<const char*>(entry + 46), nameLength);
+        contentTypes = contentTypes || name == "[Content_Types].xml";
+        sheetFound = sheetFound || name == sheet.entry;
+        at += 46 + skip;
+
+        std::uint8_t local[30];
+        if (std::string problem = readAt(fd, localOffset, local, sizeof local); !problem.empty()) {
+            return problem;
+        }
+        if (u32At(local) != 0x04034b50) {
+            return "the zip entry " + name + " is damaged";
+        }
+        const std::uint64_t dataOffset = localOffset + 30 + u16At(local + 26) + u16At(local + 28);
+        if (dataOffset + packedSize > directoryOffset) {
+            return "the zip entry " + name + " is damaged";
+        }
+        if (std::string problem =
+                checkEntry(fd, dataOffset, method, packedSize, size, crc, name, sheet);
+            !problem.empty()) {
+            return problem;
+        }
+    }
+    if (!contentTypes || !sheetFound) {
+        return (contentTypes ? sheet.entry : std::string("[Content_Types].xml")) + " is missing";
+    }
+    return {};
 }
 
 }  // namespace
@@ -167,6 +482,7 @@ void XlsxSheetWriter::appendRow(const XlsxRow& row) {
     }
     const CLocaleScope cLocale;
     errno = 0;
+    const std::uint64_t cellsBefore = _cells;
     for (std::size_t i = 0; i < row.size(); ++i) {
         const auto column = static_cast<lxw_col_t>(i);
         lxw_error result = LXW_NO_ERROR;
@@ -175,11 +491,13 @@ void XlsxSheetWriter::appendRow(const XlsxRow& row) {
                 // An empty text is an empty cell.
                 result =
                     worksheet_write_string(_sheet, _rows, column, row.textAt(i).c_str(), nullptr);
+                _cells += row.textAt(i).empty() ? 0 : 1;
                 break;
             case XlsxRow::CellType::number:
                 if (std::isfinite(row.numberAt(i))) {
                     result =
                         worksheet_write_number(_sheet, _rows, column, row.numberAt(i), nullptr);
+                    ++_cells;
                 }
                 break;
             case XlsxRow::CellType::empty:
@@ -194,6 +512,7 @@ void XlsxSheetWriter::appendRow(const XlsxRow& row) {
         }
     }
     ++_rows;
+    _rowsWithCells += _cells > cellsBefore ? 1 : 0;
     // Starting a row writes the previous one to the scratch file; a full disk shows here, long
     // before the workbook is put together.
     checkScratchFile();
@@ -251,6 +570,15 @@ void XlsxSheetWriter::finish() {
             abandon();
             throw FileSystemError(message);
         }
+    }
+    if (const std::string problem =
+            checkWorkbook(_partPath, {"xl/worksheets/sheet1.xml", _rowsWithCells, _cells});
+        !problem.empty()) {
+        const std::string message = "cannot write the spreadsheet " + _path.string() +
+                                    ": the written workbook does not read back (" + problem +
+                                    "); a scratch file could not be written, is the disk full?";
+        abandon();
+        throw FileSystemError(message);
     }
     if (::fdatasync(_partFd) != 0) {
         failWrite("cannot flush the spreadsheet", errno);

@@ -101,6 +101,10 @@ private:
     lxw_workbook* _workbook = nullptr;
     lxw_worksheet* _sheet = nullptr;
     std::uint32_t _rows = 0;
+    // What the sheet holds, to check the written workbook against: rows without a value are
+    // not written at all.
+    std::uint64_t _rowsWithCells = 0;
+    std::uint64_t _cells = 0;
 };
 
 }  // namespace zelmor

@@ -1,10 +1,15 @@
 #include "kovu_comm_usb/kovu_usb_monitor_library.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QLibrary>
+
+#include "core/helpers/regular_file.h"
 
 namespace zelmor {
 namespace {
@@ -19,6 +24,16 @@ std::filesystem::path executableFolder() {
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+// QLibrary's reason names the file as it last tried it (with a folder of its own making, such as
+// "//libx.so"); the loader's own words, in its parentheses, are the part worth showing.
+std::string loaderReason(const QString& errorString) {
+    const qsizetype open = errorString.indexOf(QLatin1String(": ("));
+    if (open >= 0 && errorString.endsWith(QLatin1Char(')'))) {
+        return errorString.mid(open + 3, errorString.size() - open - 4).toStdString();
+    }
+    return errorString.toStdString();
 }
 
 }  // namespace
@@ -36,19 +51,27 @@ std::filesystem::path KovuUsbMonitorLibrary::resolvePath(
 
 std::unique_ptr<KovuUsbMonitorLibrary> KovuUsbMonitorLibrary::load(
     const std::filesystem::path& path, std::string& reason) {
+    // The loader opens the file with a plain open(): a FIFO would block it for good.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        reason = "Cannot load the USB monitor library " + path.string() +
+                 ": not a regular file (" + std::string(fileTypeName(status.st_mode)) + ")";
+        return nullptr;
+    }
     std::unique_ptr<KovuUsbMonitorLibrary> library(new KovuUsbMonitorLibrary());
     library->_path = path;
     library->_dylib = std::make_unique<QLibrary>(QString::fromStdString(path.string()));
     if (!library->_dylib->load()) {
         reason = "Cannot load the USB monitor library " + path.string() + ": " +
-                 library->_dylib->errorString().toStdString();
+                 loaderReason(library->_dylib->errorString());
         return nullptr;
     }
     std::vector<std::string> missing;
     auto bind = [&](auto& slot, const char* name) {
         using Slot = std::remove_reference_t<decltype(slot)>;
         slot = reinterpret_cast<Slot>(library->_dylib->resolve(name));
-        if (slot == nullptr) {
+        // list_all_com_ports serves two slots; it is named once.
+        if (slot == nullptr && std::find(missing.begin(), missing.end(), name) == missing.end()) {
             missing.emplace_back(name);
         }
     };

@@ -1,5 +1,7 @@
 // zelmor-cli box dump and box put, run as a separate process on box files the builder made.
 
+#include <sys/stat.h>
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -91,6 +93,11 @@ TEST_F(CliBox, DumpOfADamagedFileShowsWhereTheValidPartEndsAndChangesNothing) {
 TEST_F(CliBox, DumpFailuresExitWithOneAndOneLine) {
     const QString undecodable =
         write("odd.box", B().put("a", "1").put(B::textKey("k"), B::typed(9, B::u32(0))));
+    const QString fifo = path("fifo.box");
+    EXPECT_EQ(::mkfifo(fsPath("fifo.box").c_str(), 0644), 0);
+    const QString huge = write("huge.box", B());
+    // Sparse, one byte above the 128 MiB that a box may hold.
+    fs::resize_file(fsPath("huge.box"), (128ULL << 20) + 1);
     const struct {
         const char* name;
         QString file;
@@ -99,6 +106,8 @@ TEST_F(CliBox, DumpFailuresExitWithOneAndOneLine) {
         {"missing file", path("absent.box"), "No such file or directory"},
         {"a folder", _dir.path(), "not a regular file"},
         {"unsupported value type", undecodable, "frame at offset 17: unsupported value type 9"},
+        {"a FIFO", fifo, "not a regular file (a FIFO)"},
+        {"larger than any box", huge, "more than a box may hold"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +117,42 @@ TEST_F(CliBox, DumpFailuresExitWithOneAndOneLine) {
         EXPECT_EQ(lineCount(run.errors), 1u) << run.errors;
         EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
     }
+}
+
+// One flipped byte in the first frame: the box is cut to nothing, but the file as it was stays
+// beside it, and the note on standard error says where.
+TEST_F(CliBox, PutKeepsADamagedFileBesideTheBoxBeforeCuttingIt) {
+    const QString box = path("s.box");
+    for (const char* key : {"a", "b", "c", "d", "e"}) {
+        ASSERT_EQ(runCli({"box", "put", box, key, "value"}).exitCode, 0);
+    }
+    B::Bytes damaged = B::readFile(fsPath("s.box"));
+    damaged[12] ^= 0xFF;
+    B().append(damaged).writeTo(fsPath("s.box"));
+
+    const CliRun run = runCli({"box", "put", box, "f", "new"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(B::readFile(fsPath("s.box")), B().put("f", "new").bytes());
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(_dir.path().toStdString())) {
+        if (entry.path().filename().string().starts_with("s.box.damaged-")) {
+            copies.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(B::readFile(copies.front()), damaged);
+    EXPECT_NE(run.errors.find("kept the damaged box file as " + copies.front().string()),
+              std::string::npos)
+        << run.errors;
+}
+
+TEST_F(CliBox, APutRefusedForItsKeyMakesNoFile) {
+    const CliRun run =
+        runCli({"box", "put", path("new.box"), QString(256, QLatin1Char('k')), "text"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(lineCount(run.errors), 1u) << run.errors;
+    EXPECT_FALSE(fs::exists(fsPath("new.box")));
+    EXPECT_FALSE(fs::exists(fsPath("new.lock")));
 }
 
 TEST_F(CliBox, PutOpensTheBoxAsTheProgramDoes) {

@@ -1,6 +1,18 @@
 // zelmor-cli chart run as a separate process on logs made by the builder; the PNG it writes is
 // read back and looked at.
 
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -128,6 +140,64 @@ TEST_F(CliChart, RefusesLogsItCannotDrawWithAReasonAndWritesNothing) {
                                      /*withoutDisplay=*/true);
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_NE(unwritable.errors.find("cannot write"), std::string::npos) << unwritable.errors;
+}
+
+// Runs zelmor-cli through the shell, so that a file name can hold bytes that are not UTF-8
+// (QProcess passes its arguments as UTF-8 texts). Returns the exit status; the outputs go to
+// files.
+int runCliRaw(const std::string& arguments, const std::string& out, const std::string& errors) {
+    const std::string command = std::string("'") + ZELMOR_CLI_PATH + "' " + arguments + " >'" +
+                                out + "' 2>'" + errors + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A picture is written under the exact bytes of the name given, with nothing from Qt on standard
+// error; a disk without room is a one-line failure that says so and leaves no file.
+TEST_F(CliChart, WritesUnderTheNameGivenQuietlyAndSaysWhyItCannot) {
+    const std::string megohmmeter = megohmmeterLog("1.LOG", "ENSAIO 1").toStdString();
+    const std::string folder = _dir.path().toStdString();
+    const std::string name = folder + "/gr\xE1" "fico.png";  // Latin-1 "gráfico"
+    const std::string out = folder + "/out.txt";
+    const std::string errors = folder + "/errors.txt";
+    ASSERT_EQ(runCliRaw("chart --series voltage --out '" + name + "' '" + megohmmeter + "'", out,
+                        errors),
+              0)
+        << fileText(errors);
+    EXPECT_EQ(fileText(errors), "");
+    EXPECT_EQ(fileText(out), name + "\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(name));
+    std::filesystem::remove(name);  // QTemporaryDir cannot name it to remove it
+
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "mounting a full tmpfs needs root";
+    }
+    const std::string mount = folder + "/full";
+    std::filesystem::create_directories(mount);
+    if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    {
+        std::ofstream filler(mount + "/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {
+        }
+    }
+    const int status = runCliRaw(
+        "chart --series voltage --out '" + mount + "/c.png' '" + megohmmeter + "'", out, errors);
+    const std::vector<std::filesystem::directory_entry> left = {
+        std::filesystem::directory_iterator(mount),
+                                           std::filesystem::directory_iterator()};
+    ::umount2(mount.c_str(), MNT_DETACH);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(fileText(errors),
+              "zelmor-cli chart: cannot write " + mount + "/c.png: No space left on device\n");
+    EXPECT_EQ(left.size(), 1u) << "only the filler stays";
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 // Runs the real zelmor-cli binary on logs made by the builder and reads what it prints, as a
 // script or a technician would.
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -84,6 +90,46 @@ TEST_F(Cli, InspectLoadsWholeLogsAndReportsFailuresInOrder) {
         << run.lines()[1];
     EXPECT_TRUE(run.json(2).contains("error"));
     EXPECT_FALSE(run.json(2).contains("test"));
+}
+
+// A FIFO blocked every reader for good, and a file of gigabytes was read whole before being
+// refused. Every command that reads logs now refuses both at once, with one line.
+TEST_F(Cli, LogReadersRefuseFifosAndJudgeAFileByItsHeadAndLength) {
+    const std::string fifo = _dir.filePath("X.LOG").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const QString sparse = _dir.filePath("s.LOG");
+    std::ofstream(sparse.toStdString()).put('x');
+    std::filesystem::resize_file(sparse.toStdString(), 2ULL << 30);
+    const QString padded = megohmmeterLog();
+    std::filesystem::resize_file(padded.toStdString(), 200ULL << 20);
+
+    const struct {
+        QString file;
+        std::string reason;
+    } files[] = {
+        {QString::fromStdString(fifo), "not a regular file (a FIFO)"},
+        {sparse, "not a test log"},
+        {padded, "no instrument records a test of more than 33554432 bytes (32 MiB)"},
+    };
+    const QString out = _dir.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+    const std::vector<QStringList> commands = {
+        {"inspect"}, {"show"}, {"export-xlsx", "--out", out},
+        {"chart", "--series", "voltage", "--out", _dir.filePath("c.png")}};
+    for (const auto& file : files) {
+        for (const QStringList& command : commands) {
+            SCOPED_TRACE(command.join(' ').toStdString() + " " + file.file.toStdString());
+            const CliRun run = runCli(command + QStringList{file.file});
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE((run.out + run.errors).find(file.reason), std::string::npos)
+                << run.out << run.errors;
+        }
+    }
+    // The head alone is read by --head-only: the padded log's head is fine, the FIFO is refused.
+    EXPECT_EQ(runCli({"inspect", "--head-only", padded}).exitCode, 0);
+    const CliRun head = runCli({"inspect", "--head-only", QString::fromStdString(fifo)});
+    EXPECT_EQ(head.exitCode, 1);
+    EXPECT_NE(head.out.find("not a regular file (a FIFO)"), std::string::npos) << head.out;
 }
 
 TEST_F(Cli, InspectHeadOnlyReadsTheHeadersAlone) {

@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -352,6 +355,41 @@ TEST_F(TestLogFiles, HeadFailuresSayWhatIsWrong) {
     EXPECT_NE(missing.find("cannot open test log"), std::string::npos) << missing;
     EXPECT_NE(missing.find("missing.LOG"), std::string::npos) << missing;
     EXPECT_THROW(TestFileAdapter::readHeadFromFile(_dir), StateError);  // a folder
+}
+
+// Files on a drive can be anything. A FIFO would block the reader for good, and a file of
+// gigabytes would be read whole before being refused: only regular files are opened, and a log is
+// judged by its first bytes and its length before its body is read.
+TEST_F(TestLogFiles, ReadsOnlyRegularFilesAndJudgesALogBeforeItsBody) {
+    const auto fifo = _dir / "fifo.LOG";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::vector<std::pair<const char*, std::function<void()>>> readers = {
+        {"head", [&] { TestFileAdapter::readHeadFromFile(fifo); }},
+        {"whole", [&] { TestFileAdapter::loadFromFile(fifo); }},
+        {"data", [&] {
+             TestMegohmmeterModel test;
+             TestFileAdapter::loadTestDataFromFile(fifo, test);
+         }}};
+    for (const auto& [name, read] : readers) {
+        const std::string message = errorMessageOf<StateError>(read);
+        EXPECT_NE(message.find("fifo.LOG: not a regular file (a FIFO)"), std::string::npos)
+            << name << ": " << message;
+    }
+
+    // Sparse files: their length costs no disk space.
+    const auto sparse = _dir / "sparse.LOG";
+    std::ofstream(sparse).put('x');
+    std::filesystem::resize_file(sparse, 2ULL << 30);
+    EXPECT_THROW(TestFileAdapter::loadFromFile(sparse), NotATestLogError);
+
+    const auto padded = write("padded.LOG", Log::megohmmeter().megohmmeterEntry(1e9F, 2e-6F, 1000.0F, 15));
+    std::filesystem::resize_file(padded, 200ULL << 20);
+    const std::string message =
+        errorMessageOf<FormatError>([&] { TestFileAdapter::loadFromFile(padded); });
+    EXPECT_EQ(message, "the log is 209715200 bytes long; no instrument records a test of more "
+                       "than 33554432 bytes (32 MiB)");
+    // Its head is still read, as a folder scan does.
+    EXPECT_EQ(TestFileAdapter::readHeadFromFile(padded)->kind(), DeviceTypeEnum::megohmmeter);
 }
 
 TEST_F(TestLogFiles, LoadsTheDataIntoTheHeadRecordKeepingItsIdentity) {

@@ -1,11 +1,16 @@
 // The sheet writer on real files in temporary folders, each workbook read back by openpyxl.
 
 #include <dirent.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -350,6 +355,70 @@ TEST_F(XlsxSheetWriterTest, AWorkbookThatCannotBeAssembledLeavesNoFileOpen) {
     EXPECT_EQ(message.rfind("cannot write the spreadsheet " + book().string(), 0), 0u) << message;
     EXPECT_TRUE(folderEntries(folder()).empty());
     EXPECT_EQ(openFileCount(), files);
+}
+
+// A small tmpfs, filled to a little less than a workbook needs. libxlsxwriter ignores the
+// failed writes of its own scratch files, so on a nearly full disk it used to zip a sheet cut in
+// the middle of a tag and report success. Filled to every level from full to enough, the writer
+// either fails with no file left, or writes a workbook that an independent reader opens whole.
+TEST_F(XlsxSheetWriterTest, ANearlyFullDiskGivesAWholeWorkbookOrAFailureAndNoFile) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    const fs::path mount = folder() / "small";
+    fs::create_directories(mount);
+    if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=2m") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    struct Unmount {
+        fs::path path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mount};
+
+    // About 180 rows of a megohmmeter export: some 90 KB of sheet, 12 KB zipped.
+    std::vector<Row> rows;
+    for (int i = 0; i < 180; ++i) {
+        rows.push_back({text("ENSAIO " + std::to_string(i / 60)), number(i % 60 + 1),
+                        text("00:00:" + std::to_string(10 + i % 50)), number(1.0 + i * 0.125),
+                        number(123456.789 * (i + 1)), number(0.0012 * i), number(1.6),
+                        number(2.1), number(0.5), number(1e-9 * i)});
+    }
+    const fs::path target = mount / "export.xlsx";
+    int failures = 0;
+    int successes = 0;
+    for (std::uint64_t room = 0; room <= 384 * 1024; room += 16 * 1024) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        fs::remove_all(mount / "filler");
+        fs::remove(target);
+        struct statvfs space {};
+        ASSERT_EQ(::statvfs(mount.c_str(), &space), 0);
+        const std::uint64_t available = std::uint64_t(space.f_bavail) * space.f_frsize;
+        {
+            std::ofstream filler(mount / "filler", std::ios::binary);
+            const std::string block(4096, 'f');
+            for (std::uint64_t left = available > room ? available - room : 0; left > 0;) {
+                const std::uint64_t size = std::min<std::uint64_t>(left, block.size());
+                filler.write(block.data(), static_cast<std::streamsize>(size));
+                left -= size;
+            }
+        }
+        try {
+            writeWorkbook(target, rows);
+        } catch (const FileSystemError& error) {
+            ++failures;
+            const std::string message = error.what();
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+            EXPECT_EQ(folderEntries(mount), std::vector<std::string>{"filler"}) << message;
+            continue;
+        }
+        ++successes;
+        fs::remove(mount / "filler");
+        const xlsxdump::Sheet sheet = readOnlySheet(target);
+        ASSERT_EQ(sheet.rows.size(), rows.size());
+        EXPECT_EQ(sheet.rows.back(), rows.back());
+    }
+    EXPECT_GT(failures, 0) << "the disk never ran out: the test shows nothing";
+    EXPECT_GT(successes, 0) << "the disk never had room: the test shows nothing";
 }
 
 TEST_F(XlsxSheetWriterTest, TheSheetEndsAtItsLastRow) {

@@ -1,7 +1,10 @@
 // zelmor-cli usb list, run as a separate process on a monitor library loaded as the program
 // loads it.
 
+#include <sys/stat.h>
+
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
@@ -102,6 +105,33 @@ TEST(CliUsbList, LibraryThatCannotBeUsedExitsWithTheReason) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.lines.isEmpty());
         EXPECT_NE(run.errors.find(c.reasonPart), std::string::npos) << run.errors;
+    }
+}
+
+// The loader's reason names the file as it was given, a FIFO is refused before the loader would
+// block on it, and the missing exports are each named once.
+TEST(CliUsbList, ReasonsNameTheLibraryAsGivenAndEachMissingExportOnce) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string fifo = folder.filePath("libfifo.so").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const struct {
+        QString library;
+        std::string reason;
+    } cases[] = {
+        {"libnonexistent.so",
+         "Cannot load the USB monitor library libnonexistent.so: libnonexistent.so: cannot open "
+         "shared object file: No such file or directory\n"},
+        {QString::fromStdString(fifo),
+         "Cannot load the USB monitor library " + fifo + ": not a regular file (a FIFO)\n"},
+        {ZELMOR_TEST_MONITOR_LIB_WITHOUT_EXPORT,
+         "The USB monitor library " + std::string(ZELMOR_TEST_MONITOR_LIB_WITHOUT_EXPORT) +
+             " does not export close_com_port\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runUsbList({"--library", c.library}, {});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors, "zelmor-cli usb list: " + c.reason);
     }
 }
 

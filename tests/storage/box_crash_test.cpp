@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -23,7 +24,11 @@ namespace {
 
 using namespace storage_test;
 
-constexpr int kRounds = 60;
+// ctest runs a short campaign; scripts/box-crash sets ZELMOR_BOX_CRASH_ROUNDS for a long one.
+const int kRounds = [] {
+    const char* rounds = std::getenv("ZELMOR_BOX_CRASH_ROUNDS");
+    return rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : 60;
+}();
 
 struct Round {
     std::uint64_t first = 0;

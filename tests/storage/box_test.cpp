@@ -6,7 +6,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -517,6 +521,138 @@ TEST_F(BoxTest, ABoxOpenInAnotherProcessCannotBeOpened) {
         }
         EXPECT_NO_THROW(Box::open(_folder.path(), "db_app"));
     }
+}
+
+// The copies of damaged versions of `file` beside it.
+std::vector<fs::path> damagedCopiesOf(const fs::path& file) {
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        if (entry.path().filename().string().starts_with(file.filename().string() + ".damaged-")) {
+            copies.push_back(entry.path());
+        }
+    }
+    return copies;
+}
+
+// One flipped byte in the first frame cuts the whole box, the intact frames after it included;
+// the file as it was is kept beside the box first, once, and the log says where.
+TEST_F(BoxTest, ADamagedFileIsKeptBesideTheBoxBeforeItIsCut) {
+    {
+        const auto box = open();
+        for (const char* key : {"a", "b", "c", "d", "e"}) {
+            box->put(std::string(key), "value");
+        }
+    }
+    Bytes damaged = fileBytes();
+    damaged[12] ^= 0xFF;
+    B().append(damaged).writeTo(boxFile());
+
+    LogCapture log;
+    auto box = open();
+    EXPECT_EQ(box->size(), 0u);
+    EXPECT_EQ(fs::file_size(boxFile()), 0u);
+    const std::vector<fs::path> copies = damagedCopiesOf(boxFile());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(box->damagedCopy(), copies.front());
+    EXPECT_EQ(B::readFile(copies.front()), damaged);
+    EXPECT_TRUE(log.contains("kept the damaged box file as " + copies.front().string()));
+    EXPECT_EQ(BoxFileDump::fromFile(copies.front()).fileBytes, damaged.size());
+
+    // The cut box is intact: opening it again keeps no further copy.
+    box->put(std::string("f"), "new");
+    const fs::path file = box->path();
+    box.reset();
+    const auto again = open();
+    EXPECT_TRUE(again->damagedCopy().empty());
+    EXPECT_EQ(damagedCopiesOf(file).size(), 1u);
+    EXPECT_EQ(text(*again, std::string("f")), "new");
+}
+
+TEST_F(BoxTest, AtMostFiveDamagedCopiesAreKept) {
+    B good;
+    good.put("a", "1").put("b", "2");
+    for (std::size_t round = 0; round < Box::kMaxDamagedCopies + 3; ++round) {
+        B(good).append({static_cast<std::uint8_t>(round), 0, 0}).writeTo(boxFile());
+        EXPECT_FALSE(open()->damagedCopy().empty());
+    }
+    const std::vector<fs::path> copies = damagedCopiesOf(boxFile());
+    ASSERT_EQ(copies.size(), Box::kMaxDamagedCopies);
+    // The newest are kept: the last round's tail is among them, the first's is not.
+    std::vector<std::uint8_t> lastBytes;
+    for (const fs::path& copy : copies) {
+        lastBytes.push_back(B::readFile(copy)[good.size()]);
+    }
+    std::sort(lastBytes.begin(), lastBytes.end());
+    EXPECT_EQ(static_cast<std::size_t>(lastBytes.front()), 3u);
+    EXPECT_EQ(static_cast<std::size_t>(lastBytes.back()), Box::kMaxDamagedCopies + 2);
+}
+
+// A FIFO would block the reader for good, a file larger than any box would take the memory: both
+// are refused before a byte is read. An oversized box can be set aside for a fresh start.
+TEST_F(BoxTest, RefusesWhatIsNotABoxFileBeforeReadingIt) {
+    ASSERT_EQ(::mkfifo(boxFile("fifo").c_str(), 0644), 0);
+    try {
+        open("fifo");
+        ADD_FAILURE() << "opened a FIFO";
+    } catch (const StorageError& error) {
+        EXPECT_NE(std::string(error.what()).find("not a regular file (a FIFO)"), std::string::npos)
+            << error.what();
+    }
+
+    {
+        std::ofstream create(boxFile("huge"));
+    }
+    fs::resize_file(boxFile("huge"), Box::kMaxFileBytes + 1);  // sparse: no disk space taken
+    try {
+        open("huge");
+        ADD_FAILURE() << "opened an oversized box";
+    } catch (const BoxUnreadableError& error) {
+        EXPECT_EQ(error.file(), boxFile("huge"));
+        EXPECT_NE(std::string(error.what()).find("more than a box may hold"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(fs::file_size(boxFile("huge")), Box::kMaxFileBytes + 1);
+
+    const fs::path aside = Box::setAside(boxFile("huge"));
+    EXPECT_EQ(aside.parent_path(), _folder.path());
+    EXPECT_TRUE(aside.filename().string().starts_with("huge.box.damaged-")) << aside;
+    EXPECT_EQ(fs::file_size(aside), Box::kMaxFileBytes + 1);
+    EXPECT_EQ(open("huge")->size(), 0u);
+}
+
+// docs/s.box -> ../real/real.box: the box lives in the target; compaction replaces the target and
+// leaves the link, so both names keep showing the same, current box.
+TEST_F(BoxTest, ABoxBehindASymbolicLinkIsCompactedIntoItsTarget) {
+    const fs::path docs = _folder / "docs";
+    const fs::path real = _folder / "real";
+    fs::create_directories(docs);
+    fs::create_directories(real);
+    B().put("kept", "1").writeTo(real / "real.box");
+    fs::create_symlink("../real/real.box", docs / "s.box");
+
+    {
+        const auto box = Box::open(docs, "s");
+        EXPECT_EQ(box->path(), fs::canonical(real / "real.box"));
+        for (int i = 0; i < 100; ++i) {
+            box->put(std::string("k"), std::to_string(i));
+        }
+        EXPECT_LT(box->obsoleteFrames(), 100u) << "no compaction happened";
+    }
+    EXPECT_TRUE(fs::is_symlink(docs / "s.box"));
+    EXPECT_FALSE(fs::exists(docs / "s.boxc"));
+    EXPECT_FALSE(fs::exists(real / "real.boxc"));
+    const BoxFileDump dump = BoxFileDump::fromFile(real / "real.box");
+    EXPECT_LT(dump.frames, 100u);
+    const auto reopened = Box::open(docs, "s");
+    EXPECT_EQ(text(*reopened, std::string("kept")), "1");
+    EXPECT_EQ(text(*reopened, std::string("k")), "99");
+}
+
+TEST_F(BoxTest, ABoxLinkThatLeadsNowhereIsRefused) {
+    fs::create_symlink(_folder / "missing" / "x.box", boxFile("dangling"));
+    EXPECT_THROW(open("dangling"), StorageError);
+    EXPECT_TRUE(fs::is_symlink(boxFile("dangling")));
+    EXPECT_FALSE(fs::exists(_folder / "missing"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -114,6 +115,41 @@ TEST_F(StartupTest, SecondCopyOnTheSameDataEndsWithOne) {
         first.kill();
         first.waitForFinished();
     }
+}
+
+// A box cut by damage is copied aside before the cut, and start-up goes on; a box file that is
+// a folder stops start-up with the reason in the log (the window then shows it in a dialog).
+TEST_F(StartupTest, ADamagedBoxIsKeptAsideAndAFolderInItsPlaceStopsTheStart) {
+    ASSERT_TRUE(QDir().mkpath(documents()));
+    {
+        // Two frames of a text key "a" and value "x"; the first one's checksum is broken.
+        QFile box(QDir(documents()).filePath("db_app.box"));
+        ASSERT_TRUE(box.open(QIODevice::WriteOnly));
+        const char frame[] = {0x11, 0, 0, 0, 1, 1, 'a', 4, 1, 0, 0, 0, 'x', 0, 0, 0, 0};
+        box.write(frame, sizeof frame);
+        box.write(frame, sizeof frame);
+    }
+    QProcess damaged;
+    start(damaged, {"--exit-after-start"});
+    ASSERT_TRUE(damaged.waitForFinished(kStartTimeoutMs));
+    const QString log = QString::fromUtf8(damaged.readAllStandardError());
+    EXPECT_EQ(damaged.exitCode(), 0) << log.toStdString();
+    const QStringList copies =
+        QDir(documents()).entryList({QStringLiteral("db_app.box.damaged-*")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1) << log.toStdString();
+    EXPECT_EQ(QFileInfo(QDir(documents()).filePath(copies.front())).size(), 34);
+    EXPECT_TRUE(log.contains("kept the damaged box file as")) << log.toStdString();
+
+    ASSERT_TRUE(QDir(documents()).rename("db_app_static_storage.box", "moved.box"));
+    ASSERT_TRUE(QDir().mkpath(QDir(documents()).filePath("db_app_static_storage.box")));
+    QProcess folder;
+    start(folder, {"--exit-after-start"});
+    ASSERT_TRUE(folder.waitForFinished(kStartTimeoutMs));
+    const QString stopped = QString::fromUtf8(folder.readAllStandardError());
+    EXPECT_EQ(folder.exitCode(), 2) << stopped.toStdString();
+    EXPECT_TRUE(stopped.contains("start-up stopped: cannot open")) << stopped.toStdString();
+    EXPECT_TRUE(stopped.contains("db_app_static_storage.box: Is a directory"))
+        << stopped.toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -24,6 +26,8 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/page_host.h"
 #include "ui/shell/placeholder_page.h"
+#include "ui/kit/custom_button.h"
+#include "ui/shell/startup_failure_modal.h"
 
 namespace zelmor {
 namespace {
@@ -100,6 +104,95 @@ TEST_F(ShellTest, LoadingScreenFirstWithoutTitleBarThenHomeWithTitleBar) {
     // Back on the loading screen the title bar goes again.
     NavigationController::toDispose(NavigationController::kInitialRoute);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.appBar()->isVisible(); }, kWaitMs));
+}
+
+// The labels' texts of a dialog, in order.
+QStringList labelTexts(const QWidget& widget) {
+    QStringList texts;
+    for (const QLabel* label : widget.findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            texts << label->text();
+    }
+    return texts;
+}
+
+// A start-up that stops puts a dialog over the loading screen: what failed, why, where and what
+// to do, in Portuguese; only a damaged box offers a fresh start. Each button says what it does.
+TEST_F(ShellTest, AStartUpThatStopsShowsWhatFailedWhereAndWhatToDo) {
+    const struct {
+        const char* name;
+        StartupFailure failure;
+        const char* cause;
+        const char* advice;
+        bool startFresh;
+    } cases[] = {
+        {"damaged box",
+         {"LocalStorageService.initApp", "/home/tec/Documentos/db_app.box",
+          StartupFailure::Cause::unreadableBox,
+          "the box file /home/tec/Documentos/db_app.box cannot be read: frame at offset 17: "
+          "unsupported value type 9"},
+         "O arquivo está danificado ou não é um arquivo de dados do ZELMOR.",
+         "Você pode iniciar com dados novos", true},
+        {"a folder in its place",
+         {"UserLocalStorageService.init", "/home/tec/Documentos/db_app_static_storage.box",
+          StartupFailure::causeOf("cannot open /home/tec/Documentos/db_app_static_storage.box: "
+                                  "Is a directory"),
+          "cannot open /home/tec/Documentos/db_app_static_storage.box: Is a directory"},
+         "No lugar do arquivo existe uma pasta ou outro item que não é um arquivo comum.",
+         "Remova ou renomeie o item indicado", false},
+        {"read-only folder",
+         {"LocalStorageService.initApp", "/home/tec/Documentos/db_app.box",
+          StartupFailure::causeOf("cannot open /home/tec/Documentos/db_app.box: Permission denied"),
+          "cannot open /home/tec/Documentos/db_app.box: Permission denied"},
+         "O programa não tem permissão para gravar nesta pasta.",
+         "Verifique as permissões da pasta indicada", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppWrapCubit cubit;
+        MainWindow window(cubit);
+        window.resize(1280, 720);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        auto* dialog = new StartupFailureModal(c.failure, &window);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QSignalSpy quit(dialog, &StartupFailureModal::quitRequested);
+        QSignalSpy fresh(dialog, &StartupFailureModal::startFreshRequested);
+        dialog->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+
+        EXPECT_EQ(dialog->title(), "Não foi possível iniciar o ZELMOR");
+        const QString all = labelTexts(*dialog).join('\n');
+        EXPECT_TRUE(all.contains(QString::fromUtf8(c.cause))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QString::fromUtf8(c.advice))) << all.toStdString();
+        EXPECT_TRUE(all.contains("Local: " + QString::fromStdString(c.failure.place.string())))
+            << all.toStdString();
+        EXPECT_TRUE(all.contains("Detalhe técnico: ")) << all.toStdString();
+        EXPECT_EQ(dialog->startFreshButton() != nullptr, c.startFresh);
+        EXPECT_EQ(dialog->quitButton()->text(), "Sair");
+
+        if (c.startFresh) {
+            EXPECT_EQ(dialog->startFreshButton()->text(), "Iniciar com dados novos");
+            // The dialog sits on the window: the window's picture with the dialog painted at its
+            // place, as the user sees it.
+            QPixmap screen = window.grab();
+            {
+                QPainter painter(&screen);
+                painter.drawPixmap(window.mapFromGlobal(dialog->mapToGlobal(QPoint(0, 0))),
+                                   dialog->grab());
+            }
+            QDir().mkpath(ZELMOR_SCREENSHOT_DIR);
+            EXPECT_TRUE(screen.save(QDir(ZELMOR_SCREENSHOT_DIR).filePath("startup_failure.png")));
+            QTest::mouseClick(dialog->startFreshButton(), Qt::LeftButton);
+            EXPECT_EQ(fresh.count(), 1);
+            EXPECT_EQ(quit.count(), 0);
+        } else {
+            QTest::mouseClick(dialog->quitButton(), Qt::LeftButton);
+            EXPECT_EQ(quit.count(), 1);
+            EXPECT_EQ(fresh.count(), 0);
+        }
+    }
 }
 
 TEST_F(ShellTest, AppBarShowsTheMakersAddressWithTheFlavourMarkAndTogglesMaximised) {

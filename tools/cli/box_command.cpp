@@ -4,6 +4,7 @@
 #include "cli_common.h"
 #include "core/storage/box.h"
 #include "core/storage/box_file_dump.h"
+#include "core/storage/box_frame.h"
 
 namespace zelmor::cli {
 
@@ -48,10 +49,18 @@ int put(const std::string& file, const std::string& key, const std::string& text
         printUsage();
         return kExitUsage;
     }
+    // A key or text the box cannot store is refused before anything is made on disk.
+    BoxValue value(text);
+    try {
+        encodeBoxFrame(BoxKey(key), &value);
+    } catch (const std::exception& error) {
+        std::cerr << "zelmor-cli box put: " << error.what() << '\n';
+        return kExitFailed;
+    }
     try {
         const auto box =
             Box::open(path.has_parent_path() ? path.parent_path() : fs::path("."), stem);
-        box->put(key, text);
+        box->put(key, std::move(value));
     } catch (const std::exception& error) {
         std::cerr << "zelmor-cli box put: " << error.what() << '\n';
         return kExitFailed;

@@ -1,10 +1,16 @@
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
 #include <iostream>
 #include <optional>
 #include <variant>
 
 #include <QApplication>
-#include <QSaveFile>
+
+#include "core/helpers/regular_file.h"
 
 #include "cli_common.h"
 #include "core/adapters/test_file_adapter.h"
@@ -30,10 +36,22 @@ std::optional<TestChartSeriesEnum> lineSeriesOf(const std::string& name) {
     return std::nullopt;
 }
 
+// Qt's own lines (the offscreen platform's notes, a missing runtime folder) are kept here and
+// shown only when the picture cannot be drawn: otherwise a failure would not be one line.
+std::vector<std::string>& qtMessages() {
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+void keepQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    qtMessages().push_back(message.toStdString());
+}
+
 // The picture is drawn by the program's own chart widgets, which need a QApplication. Nothing is
 // shown, so no display is needed: without an explicit choice the offscreen platform draws.
 QByteArray drawPicture(const std::variant<LineChartInput, ColumnChartInput>& input) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qInstallMessageHandler(keepQtMessage);
     static int argc = 1;
     static char name[] = "zelmor-cli";
     static char* argv[] = {name, nullptr};
@@ -105,13 +123,19 @@ int runChart(const std::vector<std::string>& args) {
 
     const QByteArray png = drawPicture(input);
     if (png.isEmpty()) {
+        for (const std::string& message : qtMessages()) {
+            std::cerr << message << '\n';
+        }
         std::cerr << kPrefix << "the chart could not be drawn\n";
         return kExitFailed;
     }
-    QSaveFile file(QString::fromStdString(out));
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
-        std::cerr << kPrefix << "cannot write " << out << ": " << file.errorString().toStdString()
-                  << '\n';
+    // The name's bytes are used as given: a name that is not UTF-8 must not become another one
+    // on its way through a QString.
+    std::string reason;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(png.data()),
+                                              static_cast<std::size_t>(png.size()));
+    if (!replaceFileContents(std::filesystem::path(out), bytes, reason)) {
+        std::cerr << kPrefix << "cannot write " << out << ": " << reason << '\n';
         return kExitFailed;
     }
     std::cout << out << '\n';

@@ -14,6 +14,7 @@
 #include "core/adapters/megohmmeter_test_adapter.h"
 #include "core/adapters/microohmmeter_test_adapter.h"
 #include "core/adapters/milliohmmeter_test_adapter.h"
+#include "core/adapters/test_log_file.h"
 #include "core/adapters/test_log_layout.h"
 #include "core/adapters/ttr_test_adapter.h"
 #include "core/helpers/byte_reader.h"
@@ -84,71 +85,6 @@ static_assert(kindsInDeclarationOrder());
 const TestKindEntry& kindEntry(DeviceTypeEnum type) {
     return kTestKinds[static_cast<std::size_t>(type)];
 }
-
-// A read-only file descriptor that closes itself.
-class InputFile {
-public:
-    explicit InputFile(const std::filesystem::path& path) : _path(path) {
-        if (path.empty()) {
-            throw StateError("cannot open a test log: the path is empty");
-        }
-        do {
-            _fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        } while (_fd < 0 && errno == EINTR);
-        if (_fd < 0) {
-            fail("cannot open");
-        }
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    ~InputFile() { ::close(_fd); }
-
-    // Reads until `buffer` is full or the file ends; returns the number of bytes read.
-    std::size_t readInto(std::span<std::uint8_t> buffer) {
-        std::size_t done = 0;
-        while (done < buffer.size()) {
-            const ssize_t n = ::read(_fd, buffer.data() + done, buffer.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                fail("cannot read");
-            }
-            if (n == 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return done;
-    }
-
-    std::vector<std::uint8_t> readAll() {
-        struct stat info {};
-        std::size_t expected = 0;
-        if (::fstat(_fd, &info) == 0 && info.st_size > 0) {
-            expected = static_cast<std::size_t>(info.st_size);
-        }
-        // The size is a hint only: a file that grows or shrinks meanwhile is read to its end.
-        std::vector<std::uint8_t> bytes(expected + 1);
-        std::size_t used = readInto(bytes);
-        while (used == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
-            used += readInto(std::span(bytes).subspan(used));
-        }
-        bytes.resize(used);
-        return bytes;
-    }
-
-private:
-    [[noreturn]] void fail(const char* what) const {
-        const int error = errno;  // before building the message can change it
-        throw StateError(std::string(what) + " test log " + _path.string() + ": " +
-                         std::strerror(error));
-    }
-
-    const std::filesystem::path& _path;  // for messages only; outlives this object
-    int _fd = -1;
-};
 
 void requireMagic(TestFileAdapter::Bytes file) {
     if (!KovuProtocolHelper::isKovuFile(file)) {
@@ -224,7 +160,7 @@ TestPtr TestFileAdapter::readHeadFromBytes(Bytes file) {
 }
 
 TestPtr TestFileAdapter::readHeadFromFile(const std::filesystem::path& path) {
-    InputFile input(path);
+    TestLogFile input(path);
     std::array<std::uint8_t, kGeneralHeaderSize + kMegohmmeterInfoHeaderSize> buffer{};
     const std::span<std::uint8_t> generalHeader(buffer.data(), kGeneralHeaderSize);
     const std::size_t headerRead = input.readInto(generalHeader);
@@ -247,7 +183,7 @@ void TestFileAdapter::processTestData(Bytes file, TestModel& test) {
 }
 
 void TestFileAdapter::loadTestDataFromFile(const std::filesystem::path& path, TestModel& test) {
-    const std::vector<std::uint8_t> file = InputFile(path).readAll();
+    const std::vector<std::uint8_t> file = TestLogFile(path).readWholeLog();
     processTestData(file, test);
 }
 
@@ -259,7 +195,7 @@ TestPtr TestFileAdapter::loadFromBytes(Bytes file) {
 }
 
 TestPtr TestFileAdapter::loadFromFile(const std::filesystem::path& path) {
-    const std::vector<std::uint8_t> file = InputFile(path).readAll();
+    const std::vector<std::uint8_t> file = TestLogFile(path).readWholeLog();
     return loadFromBytes(file);
 }
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -14,6 +16,7 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include "core/helpers/regular_file.h"
 #include "core/storage/box_frame.h"
 
 Q_LOGGING_CATEGORY(lcBox, "zelmor.storage.box")
@@ -124,6 +127,59 @@ std::size_t frameCountBound(std::span<const std::uint8_t> bytes) {
     return count;
 }
 
+// "<file>.damaged-20261215-134501" beside `file`, a name no file has yet.
+fs::path damagedName(const fs::path& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = file.filename().native() + ".damaged-" + stamp;
+    // Copies made within the same second are numbered on from the highest number there, so
+    // that the numbers keep telling their order after older copies were removed.
+    long highest = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
+        const std::string name = entry.path().filename().native();
+        if (name == base) {
+            highest = std::max(highest, 1L);
+        } else if (name.starts_with(base + "-")) {
+            highest = std::max(highest, std::strtol(name.c_str() + base.size() + 1, nullptr, 10));
+        }
+    }
+    return file.parent_path() / (highest == 0 ? base : base + "-" + std::to_string(highest + 1));
+}
+
+// Keeps the newest Box::kMaxDamagedCopies copies of damaged versions of `file`. Their names
+// sort by time.
+void pruneDamagedCopies(const fs::path& file) {
+    const std::string prefix = file.filename().native() + ".damaged-";
+    std::vector<fs::path> copies;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
+        if (entry.path().filename().native().starts_with(prefix)) {
+            copies.push_back(entry.path());
+        }
+    }
+    if (copies.size() <= Box::kMaxDamagedCopies) {
+        return;
+    }
+    // By time, then by the number that tells copies of the same second apart ("-2", "-3").
+    const auto age = [&](const fs::path& copy) {
+        const std::string name = copy.filename().native();
+        const std::string stamp = name.substr(prefix.size(), 15);
+        const std::string rest = name.substr(std::min(name.size(), prefix.size() + 15));
+        return std::pair(stamp, rest.empty() ? 1L : std::strtol(rest.c_str() + 1, nullptr, 10));
+    };
+    std::sort(copies.begin(), copies.end(),
+              [&](const fs::path& a, const fs::path& b) { return age(a) < age(b); });
+    for (std::size_t i = 0; i + Box::kMaxDamagedCopies < copies.size(); ++i) {
+        if (fs::remove(copies[i], error)) {
+            qCInfo(lcBox).noquote() << "removed the old damaged copy" << qPath(copies[i]);
+        }
+    }
+}
+
 // Boxes this process has open, by box file path. A second Box on the same file would keep its
 // own write position and overwrite the first one's frames.
 std::mutex gOpenMutex;
@@ -163,6 +219,7 @@ std::unique_ptr<Box> Box::open(const fs::path& directory, std::string_view name)
     }
     // The destructor undoes whatever part of the opening succeeded.
     std::unique_ptr<Box> box(new Box(std::move(folder), std::move(stem)));
+    box->followLink();
     box->claimInProcess();
     // The lock comes before any file of the box is touched: while another process has the box
     // open, its compaction file may be the one it is writing right now.
@@ -189,6 +246,40 @@ Box::~Box() {
         const std::lock_guard guard(gOpenMutex);
         openBoxes().erase(_path.string());
     }
+}
+
+fs::path Box::setAside(const fs::path& boxFile) {
+    const fs::path target = damagedName(boxFile);
+    std::error_code error;
+    fs::rename(boxFile, target, error);
+    if (error) {
+        throw StorageError("cannot move " + boxFile.string() + " to " + target.string() + ": " +
+                           error.message());
+    }
+    qCWarning(lcBox).noquote() << "set aside the unreadable box file" << qPath(boxFile) << "as"
+                               << qPath(target);
+    pruneDamagedCopies(boxFile);
+    return target;
+}
+
+// A box file that is a symbolic link is the box kept elsewhere: the box file and its compaction
+// file are the link's target and a file beside it, so that compaction replaces the target and
+// the link keeps pointing at the current box. Renaming over the link instead would leave the
+// target with stale frames and split the box in two.
+void Box::followLink() {
+    std::error_code error;
+    if (!fs::is_symlink(_path, error)) {
+        return;
+    }
+    const fs::path target = fs::canonical(_path, error);
+    if (error) {
+        throw StorageError("the box file " + _path.string() +
+                           " is a symbolic link that leads nowhere: " + error.message());
+    }
+    qCInfo(lcBox).noquote() << "the box file" << qPath(_path) << "is a link to" << qPath(target);
+    _path = target;
+    _compactionPath = target;
+    _compactionPath += "c";
 }
 
 void Box::claimInProcess() {
@@ -262,9 +353,11 @@ void Box::recoverCompaction() {
 }
 
 void Box::openFile() {
-    _fd = openRetrying(_path, O_RDWR | O_CREAT);
+    std::string reason;
+    std::uint64_t size = 0;
+    _fd = openRegularFile(_path, O_RDWR | O_CREAT, reason, size);
     if (_fd < 0) {
-        throwStorage("open", _path, errno);
+        throw StorageError("cannot open " + _path.string() + ": " + reason);
     }
 }
 
@@ -273,7 +366,15 @@ void Box::load() {
     if (::fstat(_fd, &status) != 0) {
         throwStorage("read", _path, errno);
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
+    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+    if (fileSize > kMaxFileBytes) {
+        throw BoxUnreadableError("the box file " + _path.string() + " is " +
+                                     std::to_string(fileSize) +
+                                     " bytes long, more than a box may hold (" +
+                                     std::to_string(kMaxFileBytes) + " bytes)",
+                                 _path);
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(fileSize));
     const ssize_t read = readAllAt(_fd, bytes.data(), bytes.size(), 0);
     if (read < 0) {
         throwStorage("read", _path, errno);
@@ -297,17 +398,37 @@ void Box::load() {
             }
         }
     } catch (const FormatError& error) {
-        throw FormatError("the box file " + _path.string() + " cannot be read: " + error.what());
+        throw BoxUnreadableError(
+            "the box file " + _path.string() + " cannot be read: " + error.what(), _path);
     }
     _writePosition = reader.position();
     if (!reader.complete()) {
         qCWarning(lcBox).noquote()
             << "cutting" << qPath(_path) << "at" << _writePosition << "of" << bytes.size()
             << "bytes:" << QString::fromStdString(reader.stopReason());
+        keepDamagedCopy(bytes);
         if (const int error = truncateRetrying(_fd, _writePosition)) {
             throwStorage("cut the damaged end of", _path, error);
         }
     }
+}
+
+// The frames after a damaged one are not taken back: with its length field in doubt there is no
+// safe place to resume, and a stray match inside a text could bring back a key that was deleted.
+// They stay in the copy, for whoever needs them. A tail cut by a crash in the middle of a write
+// is copied too: which of the two happened cannot be told from the bytes.
+void Box::keepDamagedCopy(std::span<const std::uint8_t> bytes) {
+    const fs::path copy = damagedName(_path);
+    std::string reason;
+    if (!replaceFileContents(copy, bytes, reason)) {
+        // Cutting without a copy would throw away what cannot be read; the box is not opened.
+        throw StorageError("cannot keep a copy of the damaged box file " + _path.string() +
+                           " before cutting it (" + copy.string() + ": " + reason +
+                           "); the file is left as it is");
+    }
+    _damagedCopy = copy;
+    qCWarning(lcBox).noquote() << "kept the damaged box file as" << qPath(copy);
+    pruneDamagedCopies(_path);
 }
 
 const BoxValue* Box::get(const BoxKey& key) const {

@@ -12,8 +12,22 @@
 #include <vector>
 
 #include "core/storage/box_value.h"
+#include "kovu_exception/kovu_errors.h"
 
 namespace zelmor {
+
+// A box file that is there but cannot be used: a frame that passed its checksum does not decode,
+// or the file is larger than any box the program writes. The file is left as it is; Box::setAside
+// moves it out of the way so that a fresh box can start.
+class BoxUnreadableError : public FormatError {
+public:
+    BoxUnreadableError(const std::string& message, std::filesystem::path file)
+        : FormatError(message), _file(std::move(file)) {}
+    const std::filesystem::path& file() const { return _file; }
+
+private:
+    std::filesystem::path _file;
+};
 
 // One open box: a key-value table held in memory and kept on disk as an append-only log of frames
 // (box_frame.h) in "<name>.box" of the store's folder.
@@ -40,27 +54,45 @@ public:
     static constexpr std::size_t kCompactionRatioNumerator = 3;
     static constexpr std::size_t kCompactionRatioDenominator = 20;
     static constexpr std::size_t kCompactionWriteSize = 64000;
+    // The largest box file we read. Our boxes hold settings, the device history and the
+    // companies with their logos: a few megabytes at most. A file above this is not one of ours.
+    static constexpr std::uint64_t kMaxFileBytes = 128ULL * 1024 * 1024;
+    // Copies of damaged box files kept beside a box ("<name>.box.damaged-<time>"); the oldest
+    // beyond this many are removed.
+    static constexpr std::size_t kMaxDamagedCopies = 5;
 
     // Opens the box `name` (used in lower case) in `directory`, making the folder and an empty box
     // file when they do not exist. Recovers from an interrupted compaction, cuts off a damaged or
-    // incomplete tail (with a logged note) and reads all frames.
-    //   ArgumentError  the name cannot name a file;
-    //   StateError     this process has the box open already;
-    //   BoxLockedError another process has it open;
-    //   FormatError    a frame that passed its checksum holds a key or value that is not
-    //                  valid (the file is left as it is);
-    //   StorageError   the folder or a file cannot be made, read or written.
+    // incomplete tail and reads all frames. Before a damaged tail is cut, the whole file is copied
+    // beside the box (damagedCopy() names the copy, and the developer log says so): bytes the
+    // store cannot read are never thrown away. A box file that is a symbolic link is used, and
+    // compacted, where the link points; the link stays.
+    //   ArgumentError      the name cannot name a file;
+    //   StateError         this process has the box open already;
+    //   BoxLockedError     another process has it open;
+    //   BoxUnreadableError a frame that passed its checksum holds a key or value that is not
+    //                      valid, or the file is larger than kMaxFileBytes (it is left as it is);
+    //   StorageError       the folder or a file cannot be made, read or written, the box file is
+    //                      not a regular file, or the damaged file cannot be copied.
     static std::unique_ptr<Box> open(const std::filesystem::path& directory, std::string_view name);
 
     // The lower-cased name, which is also the stem of the box's files.
     static std::string fileStem(std::string_view name);
+
+    // Moves a box file that cannot be opened (see BoxUnreadableError) out of the way, to
+    // "<file>.damaged-<time>" beside it, so that the next open starts an empty box. Returns the
+    // new name; a StorageError when the file cannot be moved.
+    static std::filesystem::path setAside(const std::filesystem::path& boxFile);
 
     ~Box();
     Box(const Box&) = delete;
     Box& operator=(const Box&) = delete;
 
     const std::string& name() const { return _name; }
+    // The box file; for a box file that is a symbolic link, the file it points to.
     const std::filesystem::path& path() const { return _path; }
+    // The copy of the damaged file made when this box was opened, or empty.
+    const std::filesystem::path& damagedCopy() const { return _damagedCopy; }
 
     std::size_t size() const { return _entries.size(); }
     bool contains(const BoxKey& key) const { return _entries.contains(key); }
@@ -96,11 +128,13 @@ private:
 
     Box(std::filesystem::path directory, std::string name);
 
+    void followLink();
     void claimInProcess();
     void takeLock();
     void recoverCompaction();
     void openFile();
     void load();
+    void keepDamagedCopy(std::span<const std::uint8_t> bytes);
     void append(std::span<const std::uint8_t> frame);
     void compactIfDue();
     void compact();
@@ -110,6 +144,7 @@ private:
     std::filesystem::path _path;
     std::filesystem::path _compactionPath;
     std::filesystem::path _lockPath;
+    std::filesystem::path _damagedCopy;
     bool _claimed = false;
     int _lockFd = -1;
     int _fd = -1;

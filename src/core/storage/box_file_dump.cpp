@@ -9,6 +9,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "core/helpers/regular_file.h"
+#include "core/storage/box.h"
 #include "core/storage/box_frame.h"
 
 namespace zelmor {
@@ -51,42 +53,30 @@ BoxFileDump BoxFileDump::fromBytes(std::span<const std::uint8_t> file) {
 }
 
 BoxFileDump BoxFileDump::fromFile(const std::filesystem::path& path) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    std::string reason;
+    std::uint64_t size = 0;
+    const int fd = openRegularFile(path, O_RDONLY, reason, size);
     if (fd < 0) {
-        throw StorageError("cannot open " + path.string() + ": " + std::strerror(errno));
+        throw StorageError("cannot read " + path.string() + ": " + reason);
     }
     std::vector<std::uint8_t> bytes;
-    struct stat status {};
-    int error = ::fstat(fd, &status) == 0 ? 0 : errno;
-    if (error == 0 && !S_ISREG(status.st_mode)) {
-        error = EINVAL;
-    }
-    if (error == 0) {
-        bytes.resize(static_cast<std::size_t>(status.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                error = errno;
-                break;
-            }
-            if (n == 0) {
-                break;  // the file shrank while we read it: take what is there
-            }
-            done += static_cast<std::size_t>(n);
+    int error = 0;
+    if (size > Box::kMaxFileBytes) {
+        reason = "the file is " + std::to_string(size) + " bytes long, more than a box may hold (" +
+                 std::to_string(Box::kMaxFileBytes) + " bytes)";
+    } else {
+        bytes.resize(static_cast<std::size_t>(size));
+        const std::int64_t read = readFully(fd, bytes);
+        if (read < 0) {
+            error = errno;
+            reason = std::strerror(error);
+        } else {
+            bytes.resize(static_cast<std::size_t>(read));  // the file shrank: take what is there
         }
-        bytes.resize(done);
     }
     ::close(fd);
-    if (error != 0) {
-        throw StorageError("cannot read " + path.string() + ": " +
-                           (error == EINVAL ? "not a regular file" : std::strerror(error)));
+    if (!reason.empty()) {
+        throw StorageError("cannot read " + path.string() + ": " + reason);
     }
     try {
         return fromBytes(bytes);

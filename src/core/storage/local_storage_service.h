@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "domain/enums/enum_table.h"
 
@@ -35,6 +36,11 @@ public:
     // FormatError for a box file whose frames cannot be decoded.
     void initApp();
     void initUser();
+
+    // The file of the box `name` (kAppBox, kUserBox) in this service's folder.
+    std::filesystem::path boxFile(std::string_view name) const;
+    // The copies of damaged box files that opening the boxes kept, for telling the user.
+    std::vector<std::filesystem::path> damagedCopies() const;
 
     // The JSON array stored under `key` of the user box; an empty array when the key is
     // missing or its text is not a JSON array (with a logged note).

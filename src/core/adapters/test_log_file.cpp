@@ -1,0 +1,75 @@
+#include "core/adapters/test_log_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "core/adapters/test_file_adapter.h"
+#include "core/adapters/test_log_layout.h"
+#include "core/helpers/kovu_protocol_helper.h"
+#include "core/helpers/regular_file.h"
+#include "kovu_exception/kovu_errors.h"
+
+namespace zelmor {
+
+TestLogFile::TestLogFile(const std::filesystem::path& path) : _path(path) {
+    if (path.empty()) {
+        throw StateError("cannot open a test log: the path is empty");
+    }
+    std::string reason;
+    _fd = openRegularFile(path, O_RDONLY, reason, _size);
+    if (_fd < 0) {
+        throw StateError("cannot open test log " + _path.string() + ": " + reason);
+    }
+}
+
+TestLogFile::~TestLogFile() {
+    ::close(_fd);
+}
+
+void TestLogFile::fail(const char* what, int error) const {
+    throw StateError(std::string(what) + " test log " + _path.string() + ": " +
+                     std::strerror(error));
+}
+
+std::size_t TestLogFile::readInto(std::span<std::uint8_t> buffer) {
+    const std::int64_t read = readFully(_fd, buffer);
+    if (read < 0) {
+        fail("cannot read", errno);
+    }
+    return static_cast<std::size_t>(read);
+}
+
+std::vector<std::uint8_t> TestLogFile::readWholeLog() {
+    std::vector<std::uint8_t> bytes(TestLogLayout::kGeneralHeaderSize);
+    const std::size_t head = readInto(bytes);
+    if (!KovuProtocolHelper::isKovuFile(std::span(bytes).first(head))) {
+        throw NotATestLogError("not a test log: the file does not start with A5 4B 4F 56 55");
+    }
+    const auto tooLarge = [&](std::uint64_t size) {
+        return FormatError("the log is " + std::to_string(size) +
+                           " bytes long; no instrument records a test of more than " +
+                           std::to_string(kMaxLogBytes) + " bytes (32 MiB)");
+    };
+    if (_size > kMaxLogBytes) {
+        throw tooLarge(_size);
+    }
+    // The length is a hint only: a file that grows meanwhile is read to its end, up to the limit.
+    bytes.resize(std::max<std::uint64_t>(_size, head) + 1);
+    std::size_t used = head + readInto(std::span(bytes).subspan(head));
+    while (used == bytes.size() && used <= kMaxLogBytes) {
+        bytes.resize(std::min<std::uint64_t>(bytes.size() * 2, kMaxLogBytes + 1));
+        used += readInto(std::span(bytes).subspan(used));
+    }
+    if (used > kMaxLogBytes) {
+        throw tooLarge(used);
+    }
+    bytes.resize(used);
+    return bytes;
+}
+
+}  // namespace zelmor
