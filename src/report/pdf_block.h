@@ -10,6 +10,8 @@
 #include "report/pdf_constants.h"
 
 class QPainter;
+class QRectF;
+class QString;
 
 namespace zelmor {
 
@@ -63,5 +65,10 @@ struct PdfTable {
 // A band painted on every page (header, footer), given the page number (from 1) and the page
 // count, with the painter's origin at the band's top left corner.
 using PdfBand = std::function<void(QPainter&, int pageNumber, int pageCount)>;
+
+// Draws one line of text in `box` with the painter's font, made smaller when the text is wider
+// than the box: a user's long company name or a resistance of millions of kilo-ohms in a narrow
+// column must be read whole, not cut off or drawn over its neighbour.
+void drawFittedText(QPainter& painter, const QRectF& box, int flags, const QString& text);
 
 }  // namespace zelmor

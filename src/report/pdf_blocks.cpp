@@ -116,8 +116,9 @@ PdfBlock buildCell(const std::string& label, const std::string& value, const QCo
                         painter.fillRect(QRectF(x, 0, kCellWidth, kCellHeight), background);
                         drawText(painter, QRectF(x + 10, 0, kCellWidth, kCellHeight), kStringLeft,
                                  label, AppPdfTextStyles::pdfGilroyBoldS(), pdfBlackFont);
-                        drawText(painter, QRectF(x + 100, 0, 147, kCellHeight), kStringRight, value,
-                                 AppPdfTextStyles::pdfGilroy(), pdfBlackFont);
+                        painter.setFont(AppPdfTextStyles::pdfGilroy());
+                        drawFittedText(painter, QRectF(x + 100, 0, 147, kCellHeight),
+                                       static_cast<int>(kStringRight), value);
                     });
 }
 

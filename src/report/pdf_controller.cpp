@@ -31,8 +31,8 @@ void paintTableRows(QPainter& painter, const PdfTable& table, std::size_t firstR
             const QRectF cell(x, y, table.columnWidths[c], kTableRowHeight);
             painter.fillRect(cell, fill);
             if (c < cells.size() && !cells[c].empty()) {
-                painter.drawText(cell, static_cast<int>(kStringCenter),
-                                 QString::fromStdString(cells[c]));
+                drawFittedText(painter, cell, static_cast<int>(kStringCenter),
+                               QString::fromStdString(cells[c]));
             }
             x += table.columnWidths[c];
         }

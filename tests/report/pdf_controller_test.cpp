@@ -157,5 +157,29 @@ TEST(PdfControllerTest, TableLeadAndEndGapMoveTheCursor) {
     EXPECT_DOUBLE_EQ(pdf.currentY(), 20 + 120 + 20 + 20);
 }
 
+// A value wider than its column is made smaller to stay inside it, where it can be read whole;
+// a value that fits keeps the table's size.
+TEST(PdfControllerTest, ATableCellTooNarrowForItsTextShrinksTheTextInsideIt) {
+    QTemporaryDir dir;
+    PdfController pdf(reportAssets());
+    PdfTable table;
+    table.columnWidths = {45, 45, 425};
+    table.header = {"R", "V", "Nome"};
+    table.rows = {{"3.953.012.345.678", "1,0", "ENSAIO"}};
+    pdf.addTableSync(table);
+    const PdfText text = readPdfText(writePdf(pdf, dir));
+
+    const auto wide = text.words(QStringLiteral("3.953.012.345.678"));
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_GE(wide[0].xMin, kLeft);
+    EXPECT_LE(wide[0].xMax, kLeft + 45);
+    const auto fitting = text.words(QStringLiteral("1,0"));
+    const auto name = text.words(QStringLiteral("ENSAIO"));
+    ASSERT_EQ(fitting.size(), 1u);
+    ASSERT_EQ(name.size(), 1u);
+    EXPECT_LT(wide[0].yMax - wide[0].yMin, name[0].yMax - name[0].yMin);
+    EXPECT_NEAR(fitting[0].yMax - fitting[0].yMin, name[0].yMax - name[0].yMin, 0.01);
+}
+
 }  // namespace
 }  // namespace zelmor
