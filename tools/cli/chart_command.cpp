@@ -36,22 +36,11 @@ std::optional<TestChartSeriesEnum> lineSeriesOf(const std::string& name) {
     return std::nullopt;
 }
 
-// Qt's own lines (the offscreen platform's notes, a missing runtime folder) are kept here and
-// shown only when the picture cannot be drawn: otherwise a failure would not be one line.
-std::vector<std::string>& qtMessages() {
-    static std::vector<std::string> messages;
-    return messages;
-}
-
-void keepQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
-    qtMessages().push_back(message.toStdString());
-}
-
 // The picture is drawn by the program's own chart widgets, which need a QApplication. Nothing is
 // shown, so no display is needed: without an explicit choice the offscreen platform draws.
 QByteArray drawPicture(const std::variant<LineChartInput, ColumnChartInput>& input) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    qInstallMessageHandler(keepQtMessage);
+    holdQtMessages();
     static int argc = 1;
     static char name[] = "zelmor-cli";
     static char* argv[] = {name, nullptr};
@@ -123,9 +112,7 @@ int runChart(const std::vector<std::string>& args) {
 
     const QByteArray png = drawPicture(input);
     if (png.isEmpty()) {
-        for (const std::string& message : qtMessages()) {
-            std::cerr << message << '\n';
-        }
+        printHeldQtMessages();
         std::cerr << kPrefix << "the chart could not be drawn\n";
         return kExitFailed;
     }

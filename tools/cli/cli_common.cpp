@@ -2,6 +2,11 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QtGlobal>
 
 #include "core/adapters/test_file_adapter.h"
 
@@ -50,6 +55,23 @@ std::optional<std::vector<TestPtr>> loadLogs(const std::vector<std::string>& fil
         }
     }
     return tests;
+}
+
+namespace {
+std::vector<std::string>& heldQtMessages() {
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+void holdQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    heldQtMessages().push_back(message.toStdString());
+}
+}  // namespace
+
+void holdQtMessages() { qInstallMessageHandler(holdQtMessage); }
+
+void printHeldQtMessages() {
+    for (const std::string& message : heldQtMessages()) std::cerr << message << '\n';
 }
 
 }  // namespace zelmor::cli

@@ -41,6 +41,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                                             const std::set<std::string>& flags,
                                             const std::set<std::string>& options);
 
+// The commands that draw with the program's widgets need an application object though nothing is
+// shown. Qt's own lines (the offscreen platform's notes, a missing runtime folder) are held from
+// here on, so that a success prints only its result and a failure stays one line;
+// printHeldQtMessages shows them where they may explain a failure.
+void holdQtMessages();
+void printHeldQtMessages();
+
 // Whole logs as the program opens tests, in the given order; null once the first that cannot be
 // read has been reported.
 std::optional<std::vector<TestPtr>> loadLogs(const std::vector<std::string>& files,

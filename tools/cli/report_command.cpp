@@ -116,6 +116,7 @@ int runReport(const std::vector<std::string>& args) {
     // before a generation, and the pages are painted with the report's fonts: both need an
     // application object, though no display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    holdQtMessages();
     static int argc = 1;
     static char name[] = "zelmor-cli";
     static char* argv[] = {name, nullptr};
@@ -130,10 +131,12 @@ int runReport(const std::vector<std::string>& args) {
         const IsolateTaskModel reply = PdfService::processReport(
             *report, kind, std::make_shared<const PdfAssets>(PdfAssets::load()), composeReport);
         if (!reply.isSuccess()) {
+            printHeldQtMessages();
             std::cerr << kPrefix << "cannot write " << report->path << '\n';
             return kExitFailed;
         }
     } catch (const std::exception& error) {
+        printHeldQtMessages();
         std::cerr << kPrefix << "the report could not be composed: " << error.what() << '\n';
         return kExitFailed;
     }
