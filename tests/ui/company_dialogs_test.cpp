@@ -46,6 +46,8 @@ struct DialogCase {
     std::function<const CompanyList&(const UserLocalStorageService&)> list;
 };
 
+void PrintTo(const DialogCase& param, std::ostream* out) { *out << param.name; }
+
 const std::vector<DialogCase>& dialogCases() {
     static const std::vector<DialogCase> cases = {
         {"clients", "Gerenciar clientes", "Clientes cadastradas", "Nenhum cliente cadastrado",

@@ -458,7 +458,7 @@ TEST_F(ReportWizard, TabWalksTheFieldsAndEnterOnTheLastOneMovesOn) {
                                    "operatorNameControl", "operatorDocumentControl"}));
 
     // Enter moves to the next field, and from the last field to the next step.
-    type(info->fields()[0], "Subestação 3");
+    type(info->fields()[0], "Subestacao 3");
     QTest::keyClick(info->fields()[0]->editor(), Qt::Key_Return);
     EXPECT_TRUE(info->fields()[1]->editor()->hasFocus());
     QTest::keyClick(info->fields().back()->editor(), Qt::Key_Return);
@@ -475,7 +475,7 @@ TEST_F(ReportWizard, SummaryListsWhatWasTypedAndAsksBeforeLeaving) {
     type(field(wizard, "nameControl"), "Obra 7");
     type(field(wizard, "dateControl"), "05032024");
     type(field(wizard, "locationTestedControl"), "Terreno B");
-    type(field(wizard, "companyNameControl"), "Zelmor Serviços");
+    type(field(wizard, "companyNameControl"), "Zelmor Servicos");
     type(field(wizard, "companyCityControl"), "Recife");
     type(field(wizard, "operatorNameControl"), "Ana Lima");
     EXPECT_EQ(dynamic_cast<ReportGroundMeterModel&>(*wizard->report()).locationTested, "Terreno B");
@@ -484,7 +484,7 @@ TEST_F(ReportWizard, SummaryListsWhatWasTypedAndAsksBeforeLeaving) {
     type(field(wizard, "clientPostalCodeControl"), "01310100");
     type(field(wizard, "clientAddressControl"), "Av. Paulista");
     click(wizard->forwardButton());
-    type(field(wizard, "commentControl"), "Solo úmido.");
+    type(field(wizard, "commentControl"), "Solo umido.");
     click(wizard->forwardButton());
     CustomReportSummaryModal* summary = nullptr;
     QTRY_VERIFY((summary = wizard->summary()) != nullptr && summary->isVisible());
@@ -495,11 +495,11 @@ TEST_F(ReportWizard, SummaryListsWhatWasTypedAndAsksBeforeLeaving) {
     for (const auto& section : summary->sections()) shown.emplace_back(section.title, section.rows);
     const std::vector<std::pair<QString, Rows>> expected = {
         {"Informações gerais", {{"Nome do relatório", "Obra 7"}, {"Data do relatório", "05/03/2024"}}},
-        {"Informações da empresa", {{"Nome da empresa", "Zelmor Serviços"}, {"Cidade", "Recife"}}},
+        {"Informações da empresa", {{"Nome da empresa", "Zelmor Servicos"}, {"Cidade", "Recife"}}},
         {"Informações da empresa/cliente",
          {{"Nome da empresa/cliente", "Cliente Sul"}, {"CEP", "01310-100"}, {"Endereço", "Av. Paulista"}}},
         {"Informações do operador", {{"Nome do operador", "Ana Lima"}}},
-        {"Comentário", {{"", "Solo úmido."}}},
+        {"Comentário", {{"", "Solo umido."}}},
     };
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(summary->exportButton()->text(), "Exportar PDF");

@@ -41,13 +41,16 @@ CustomCompanyUpdateModal::CustomCompanyUpdateModal(const QString& kindWord,
         {"stateControl", QStringLiteral("Estado"), "Estado", _company.address.state},
     };
     for (int at = 0; at < 5; ++at) {
-        _controls[at] = new FormControl(fromStd(specs[at].value), {}, this);
+        // The name is required; the field shows so from the start.
+        _controls[at] = new FormControl(fromStd(specs[at].value),
+                                        at == 0 ? std::vector<Validator>{Validators::required()}
+                                                : std::vector<Validator>{},
+                                        this);
         _controls[at]->setObjectName(specs[at].name);
         _fields[at] = new CustomReactiveTextFormField(*_controls[at], specs[at].label);
         _fields[at]->setObjectName(specs[at].name);
         _fields[at]->setHint(QString::fromUtf8(specs[at].hint));
     }
-    _controls[0]->setValidators({Validators::required()});
     _fields[0]->setHint(QStringLiteral("Empresa"));
     _fields[1]->setMask(InputMasks::kPostalCode);
     _fields[1]->setAllowedCharacters(RegexConstants::kNumberOnly);

@@ -55,9 +55,7 @@ CustomReportInfoView::CustomReportInfoView(ReportModel& report, const ReportWiza
     general->setVerticalSpacing(AppSpace::main);
     CustomReactiveTextFormField* name = boundTextField(
         this, "nameControl", QStringLiteral("Nome do relatório *"), QStringLiteral("Relatório 1"),
-        report.name);
-    auto* nameControl = findChild<FormControl*>("nameControl");
-    nameControl->setValidators({Validators::required(), Validators::minLength(kMinNameLength)});
+        report.name, {Validators::required(), Validators::minLength(kMinNameLength)});
     general->addWidget(name, 0, 0);
 
     auto* dateControl = new FormControl(

@@ -74,8 +74,9 @@ QWidget* mainWindowOf(QWidget* widget) {
 
 CustomReactiveTextFormField* boundTextField(QWidget* owner, const char* controlName,
                                             const QString& label, const QString& hint,
-                                            std::string& target) {
-    auto* control = new FormControl(QString::fromStdString(target), {}, owner);
+                                            std::string& target,
+                                            std::vector<Validator> validators) {
+    auto* control = new FormControl(QString::fromStdString(target), std::move(validators), owner);
     control->setObjectName(controlName);
     auto* field = new CustomReactiveTextFormField(*control, label, owner);
     field->setObjectName(controlName);

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QString>
 
+#include "ui/kit/form_control.h"
+
 namespace zelmor {
 
 class CustomButton;
@@ -36,7 +38,8 @@ QWidget* mainWindowOf(QWidget* widget);
 // with `target` and writing every change back to it at once. The control belongs to `owner`.
 CustomReactiveTextFormField* boundTextField(QWidget* owner, const char* controlName,
                                             const QString& label, const QString& hint,
-                                            std::string& target);
+                                            std::string& target,
+                                            std::vector<Validator> validators = {});
 
 // An error notice with a fixed text.
 void notifyReportError(const std::string& message);
