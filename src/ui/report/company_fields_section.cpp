@@ -62,7 +62,8 @@ CompanyFieldsSection::CompanyFieldsSection(Kind kind, CompanyModel& company,
     grid->addWidget(_fields[4], 2, 2);
     grid->setColumnStretch(1, 1);
     // The name field's error line is empty: keep the button level with the field itself.
-    grid->setAlignment(_fields[0], Qt::AlignTop);
+    for (CustomReactiveTextFormField* field : _fields)
+        grid->setAlignment(field, Qt::AlignTop);
 }
 
 void CompanyFieldsSection::openList() {

@@ -108,6 +108,9 @@ CustomReportInfoView::CustomReportInfoView(ReportModel& report, const ReportWiza
         }
     }
     general->setColumnStretch(0, 1);
+    // A field's error line makes it taller: the row keeps its fields level at the top.
+    for (CustomReactiveTextFormField* field : _fields)
+        general->setAlignment(field, Qt::AlignTop);
     column->addLayout(general);
 
     // 3. The user's company.
