@@ -23,7 +23,9 @@
 #include "domain/helpers/local_time_zone.h"
 #include "kovu_exception/kovu_exception.h"
 #include "ui/devices/device_module.h"
+#include "core/services/user_local_storage_service.h"
 #include "ui/modules/result_screens.h"
+#include "ui/report/report_screens.h"
 #include "ui/shell/app_bar_cubit.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/route_table.h"
@@ -96,6 +98,8 @@ int main(int argc, char** argv) {
     RouteTable routes = RouteTable::standard();
     devices.registerRoutes(routes, sidebar);
     registerResultScreens(routes, devices);
+    registerReportScreens(routes, devices,
+                          []() -> UserLocalStorageService& { return UserLocalStorageService::instance(); });
 
     // The loading screen is up before any service starts.
     MainWindow window(AppWrapCubit::instance(), std::move(routes));

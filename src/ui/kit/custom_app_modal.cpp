@@ -106,6 +106,10 @@ QString CustomAppModal::title() const {
     return _title->text();
 }
 
+void CustomAppModal::setTitle(const QString& title) {
+    _title->setText(title);
+}
+
 void CustomAppModal::addContent(QWidget* content) {
     // Before the closing stretch, so short content sits at the top.
     _contentLayout->insertWidget(_contentLayout->count() - 1, content);
@@ -130,7 +134,11 @@ void CustomAppModal::showEvent(QShowEvent* event) {
 // The card's limits follow the window the dialog opens over; the dialog adds the shadow's
 // margin around them.
 void CustomAppModal::_applySizeLimits() {
+    // The program's window, also for a dialog opened from another dialog: the limits are
+    // shares of the window the user sees, not of the dialog underneath.
     const QWidget* host = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    while (host != nullptr && host->parentWidget() != nullptr)
+        host = host->parentWidget()->window();
     const int margins = 2 * kShadowMargin;
     if (host == nullptr) {
         setMinimumHeight(kMinHeight + margins);

@@ -35,6 +35,7 @@ public:
     void setPreferredSize(QSize size);
 
     QString title() const;
+    void setTitle(const QString& title);
     CustomHoverIconButton* closeButton() const { return _closeButton; }
     // The card without the margin its shadow takes.
     QWidget* card() const { return _card; }

@@ -1,0 +1,301 @@
+#include "ui/report/device_report_create_view.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/state/app_wrap_cubit.h"
+#include "core/state/navigation_controller.h"
+#include "domain/models/report_megohmmeter_model.h"
+#include "domain/models/test_megohmmeter_model.h"
+#include "domain/models/test_microohmmeter_model.h"
+#include "ui/charts/custom_column_chart.h"
+#include "ui/charts/custom_hidden_chart_render_view.h"
+#include "ui/charts/custom_line_chart.h"
+#include "ui/charts/test_chart_inputs.h"
+#include "ui/kit/custom_app_scaffold.h"
+#include "ui/kit/custom_button.h"
+#include "ui/kit/custom_page_title.h"
+#include "ui/modules/run_page_data.h"
+#include "ui/report/custom_client_info_view.h"
+#include "ui/report/custom_report_info_view.h"
+#include "ui/report/custom_report_options_view.h"
+#include "ui/report/custom_report_other_view.h"
+#include "ui/report/custom_report_summary_modal.h"
+#include "ui/report/custom_vertical_step_card.h"
+#include "ui/report/report_form_parts.h"
+#include "ui/report/report_generation.h"
+#include "ui/shell/custom_notification_dialog.h"
+#include "ui/styles/app_assets.h"
+#include "ui/styles/app_colors.h"
+#include "ui/styles/app_space.h"
+#include "ui/styles/app_text_styles.h"
+
+namespace zelmor {
+
+namespace {
+constexpr int kFooterButtonWidth = 220;
+
+// Where a rendered chart picture of a test goes.
+template <typename Test, QByteArray Test::*Field>
+void storeInto(TestModel& test, QByteArray picture) {
+    if (auto* record = dynamic_cast<Test*>(&test))
+        record->*Field = std::move(picture);
+}
+
+// The per-test charts a report prints, by instrument kind.
+struct ReportChart {
+    DeviceTypeEnum kind;
+    TestChartSeriesEnum series;
+    void (*store)(TestModel&, QByteArray);
+};
+
+constexpr ReportChart kReportCharts[] = {
+    {DeviceTypeEnum::megohmmeter, TestChartSeriesEnum::voltage,
+     &storeInto<TestMegohmmeterModel, &TestMegohmmeterModel::chartVoltageData>},
+    {DeviceTypeEnum::megohmmeter, TestChartSeriesEnum::resistance,
+     &storeInto<TestMegohmmeterModel, &TestMegohmmeterModel::chartResistanceData>},
+    {DeviceTypeEnum::megohmmeter, TestChartSeriesEnum::current,
+     &storeInto<TestMegohmmeterModel, &TestMegohmmeterModel::chartCurrentData>},
+    {DeviceTypeEnum::microohmmeter, TestChartSeriesEnum::resistance,
+     &storeInto<TestMicroohmmeterModel, &TestMicroohmmeterModel::chartResistanceData>},
+    {DeviceTypeEnum::microohmmeter, TestChartSeriesEnum::current,
+     &storeInto<TestMicroohmmeterModel, &TestMicroohmmeterModel::chartCurrentData>},
+};
+}  // namespace
+
+DeviceReportCreateView::DeviceReportCreateView(const ReportWizardKind& kind, DeviceCubit& cubit,
+                                               UserLocalStorageService& storage, QWidget* parent)
+    : QWidget(parent), _kind(kind), _storage(storage) {
+    setObjectName("deviceReportCreateView");
+    _report = makeReportForDeviceType(kind.type, cubit.state().openTests.value_or(TestList{}));
+
+    auto* content = new QWidget;
+    content->setObjectName("reportWizardContent");
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpace::l);
+
+    _leave = new CustomButton(QStringLiteral("Voltar para tela de resultado"), AppAssets::arrowLeft32);
+    _leave->setObjectName("reportLeave");
+    _leave->setFillColor(QColor(Qt::transparent));
+    _leave->setTextStyle(AppTextStyles::normal());
+    _leave->setIconColor(QColor(AppColors::text));
+    connect(_leave, &QAbstractButton::clicked, this, &DeviceReportCreateView::_confirmLeave);
+    column->addWidget(_leave, 0, Qt::AlignLeft);
+    column->addWidget(new CustomPageTitle(QStringLiteral("Gerar relatório")));
+
+    _body = new QHBoxLayout;
+    _body->setSpacing(AppSpace::xl);
+    _pageScroll = new QScrollArea;
+    _pageScroll->setObjectName("reportStepScroll");
+    _pageScroll->setFrameShape(QFrame::NoFrame);
+    _pageScroll->setWidgetResizable(true);
+    _pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _body->addWidget(_pageScroll, 1);
+    column->addLayout(_body, 1);
+
+    auto* footer = new QHBoxLayout;
+    footer->setSpacing(AppSpace::l);
+    footer->addStretch(1);
+    _back = reportSecondaryButton(QStringLiteral("Voltar"));
+    _back->setObjectName("reportBack");
+    _back->setFixedWidth(kFooterButtonWidth);
+    connect(_back, &QAbstractButton::clicked, this, [this] {
+        if (_currentPage > 0)
+            goToStep(_currentPage - 1);
+    });
+    footer->addWidget(_back);
+    _forward = reportPrimaryButton(QStringLiteral("Avançar"));
+    _forward->setObjectName("reportForward");
+    _forward->setFixedWidth(kFooterButtonWidth);
+    connect(_forward, &QAbstractButton::clicked, this, &DeviceReportCreateView::forward);
+    footer->addWidget(_forward);
+    column->addLayout(footer);
+
+    _renderCharts(column);
+
+    auto* scaffold = new CustomAppScaffold(content, this);
+    scaffold->setContentPadding(QMargins(40, 16, 40, 24));
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(scaffold);
+    _rebuild();
+}
+
+void DeviceReportCreateView::_renderCharts(QLayout* into) {
+    std::vector<QWidget*> charts;
+    // Inputs are made from copies: making them rescales a test, and the records are the ones
+    // the result screen shows.
+    for (const TestPtr& test : _report->tests) {
+        for (const ReportChart& chart : kReportCharts) {
+            if (chart.kind != _kind.type)
+                continue;
+            TestPtr copy = workingCopy(*test);
+            std::optional<LineChartInput> input = lineChartInputFor(*copy, chart.series);
+            if (!input || input->values.empty())
+                continue;
+            input->step = _kind.chartStep;
+            const TestPtr target = test;
+            const auto store = chart.store;
+            charts.push_back(new CustomLineChart(
+                *input, [target, store](QByteArray picture) { store(*target, std::move(picture)); }));
+        }
+    }
+    if (auto* megohmmeter = dynamic_cast<ReportMegohmmeterModel*>(_report.get());
+        megohmmeter != nullptr && _report->tests.size() >= 2) {
+        TestList copies;
+        for (const TestPtr& test : _report->tests)
+            copies.push_back(workingCopy(*test));
+        ColumnChartInput merged = mergedResistanceChartInput(copies);
+        if (!merged.values.empty()) {
+            // The report holds the picture; the wizard drops the report before the chart.
+            std::weak_ptr<ReportModel> owner = _report;
+            charts.push_back(new CustomColumnChart(merged, [owner, megohmmeter](QByteArray picture) {
+                if (owner.lock())
+                    megohmmeter->chartMergedTestsData = std::move(picture);
+            }));
+        }
+    }
+    if (charts.empty())
+        return;
+    _charts = new CustomHiddenChartRenderView(std::move(charts), this);
+    _charts->setObjectName("reportChartRenderer");
+    into->addWidget(_charts);
+}
+
+void DeviceReportCreateView::_recomputeStatus() {
+    _stepsStatus[0] = !_report->name.empty();
+}
+
+void DeviceReportCreateView::goToStep(int step) {
+    if (step < 0 || step >= _kind.stepCount())
+        return;
+    _currentPage = step;
+    _recomputeStatus();
+    _rebuild();
+}
+
+void DeviceReportCreateView::forward() {
+    const int last = _kind.stepCount() - 1;
+    if (_currentPage < last) {
+        goToStep(_currentPage + 1);
+        return;
+    }
+    _recomputeStatus();
+    _rebuild();
+    for (int step = 0; step < _kind.stepCount(); ++step) {
+        if (!_stepsStatus[static_cast<std::size_t>(step)]) {
+            notifyReportError(kPendingNotice);
+            return;
+        }
+    }
+    _openSummary();
+}
+
+void DeviceReportCreateView::_rebuild() {
+    const QStringList names = _kind.stepNames();
+    auto* card = new CustomVerticalStepCard(
+        _currentPage, names,
+        std::vector<bool>(_stepsStatus.begin(), _stepsStatus.begin() + names.size()),
+        // The wizard's rebuild replaces the card (later: it is still in its own click).
+        [this](int step) { goToStep(step); });
+    card->setObjectName("reportStepCard");
+    if (_stepCard != nullptr) {
+        _body->replaceWidget(_stepCard, card);
+        _stepCard->hide();
+        _stepCard->deleteLater();
+    } else {
+        _body->insertWidget(0, card, 0, Qt::AlignTop);
+    }
+    _stepCard = card;
+
+    QWidget* page = _buildPage();
+    if (QWidget* old = _pageScroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    auto* holder = new QWidget;
+    holder->setObjectName("reportStepHolder");
+    auto* holderLayout = new QVBoxLayout(holder);
+    // Room on the right for the scroll bar, so it never sits on a field's border.
+    holderLayout->setContentsMargins(0, 0, AppSpace::l, 0);
+    holderLayout->addWidget(page);
+    _pageScroll->setWidget(holder);
+    _page = page;
+
+    const bool last = _currentPage == _kind.stepCount() - 1;
+    _forward->setText(last ? QStringLiteral("Gerar relatório") : QStringLiteral("Avançar"));
+    _back->setEnabled(_currentPage > 0);
+}
+
+QWidget* DeviceReportCreateView::_buildPage() {
+    const QStringList names = _kind.stepNames();
+    const QString name = names.value(_currentPage);
+    ReportModel& report = *_report;
+    // A rebuild of the same step after a stored company is picked: queued, because the request
+    // comes from inside the page that the rebuild replaces.
+    auto rebuildLater = [this] { QMetaObject::invokeMethod(this, &DeviceReportCreateView::_rebuild,
+                                                           Qt::QueuedConnection); };
+    if (_currentPage == 0) {
+        auto* page = new CustomReportInfoView(report, _kind, _storage);
+        connect(page, &CustomReportInfoView::rebuildRequested, this, rebuildLater);
+        connect(page, &CustomReportInfoView::forwardRequested, this, &DeviceReportCreateView::forward);
+        return page;
+    }
+    if (_currentPage == 1) {
+        auto* page = new CustomClientInfoView(report, _storage);
+        connect(page, &CustomClientInfoView::rebuildRequested, this, rebuildLater);
+        connect(page, &CustomClientInfoView::forwardRequested, this, &DeviceReportCreateView::forward);
+        return page;
+    }
+    if (_kind.hasChartOptions && _currentPage == 2)
+        return new CustomReportOptionsView(report);
+    return new CustomReportOtherView(report);
+}
+
+void DeviceReportCreateView::_openSummary() {
+    if (_summary)
+        return;
+    _summary = new CustomReportSummaryModal(
+        *_report, [this] { generate(); }, [this] { _leaveToResult(); }, this);
+    _summary->setAttribute(Qt::WA_DeleteOnClose);
+    _summary->open();
+}
+
+void DeviceReportCreateView::generate() {
+    // The overlay stands while a report is being made; a second press behind it must not start
+    // a second generation of the same file.
+    if (AppWrapCubit::isLoadingActive())
+        return;
+    generateReportPdf(_report);
+}
+
+void DeviceReportCreateView::_confirmLeave() {
+    if (_leaveConfirmation)
+        return;
+    _leaveConfirmation = new CustomNotificationDialog(
+        {
+            .title = QStringLiteral("Deseja sair?"),
+            .message = QStringLiteral(
+                "Ao sair sem gerar o relatório, as informações preenchidas serão perdidas"),
+            .iconPath = {},
+            .cancelText = QStringLiteral("Cancelar"),
+            .confirmText = QStringLiteral("Sair"),
+            .onCancel = {},
+            .onConfirm =
+                [this](CustomNotificationDialog& confirmation) {
+                    confirmation.accept();
+                    _leaveToResult();
+                },
+        },
+        this);
+    _leaveConfirmation->setAttribute(Qt::WA_DeleteOnClose);
+    _leaveConfirmation->open();
+}
+
+void DeviceReportCreateView::_leaveToResult() {
+    NavigationController::toDispose(_kind.resultRoute);
+}
+
+}  // namespace zelmor

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "domain/models/report_model.h"
+#include "kovu_comm_usb/device_cubit.h"
+#include "ui/charts/custom_hidden_chart_render_view.h"
+#include "ui/report/custom_report_summary_modal.h"
+#include "ui/report/report_wizard_kind.h"
+#include "ui/shell/custom_notification_dialog.h"
+
+class QHBoxLayout;
+class QScrollArea;
+
+namespace zelmor {
+
+class CustomButton;
+class CustomVerticalStepCard;
+class UserLocalStorageService;
+
+// The report wizard of one instrument kind: the steps on the left, the current step's form
+// beside them, "Voltar" and "Avançar" (or "Gerar relatório" on the last step) below. It makes
+// the report from the open tests when it opens and drops it when it goes; the megohmmeter and
+// microohmmeter wizards also draw, out of sight, the charts their reports print.
+class DeviceReportCreateView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr char kPendingNotice[] = "Verifique as informações pendentes";
+
+    DeviceReportCreateView(const ReportWizardKind& kind, DeviceCubit& cubit,
+                           UserLocalStorageService& storage, QWidget* parent = nullptr);
+
+    const ReportWizardKind& kind() const { return _kind; }
+    const ReportPtr& report() const { return _report; }
+    int currentPage() const { return _currentPage; }
+    const std::vector<bool>& stepsStatus() const { return _stepsStatus; }
+
+    // Moves to a step, as the step card, "Voltar" and "Avançar" do.
+    void goToStep(int step);
+    // The forward button: the next step, or on the last one the summary when nothing is pending.
+    void forward();
+    // "Exportar PDF": starts a generation unless one is under way.
+    void generate();
+
+    CustomButton* leaveButton() const { return _leave; }
+    CustomButton* backButton() const { return _back; }
+    CustomButton* forwardButton() const { return _forward; }
+    CustomVerticalStepCard* stepCard() const { return _stepCard; }
+    // The current step's form.
+    QWidget* stepPage() const { return _page; }
+    CustomReportSummaryModal* summary() const { return _summary; }
+    CustomNotificationDialog* leaveConfirmation() const { return _leaveConfirmation; }
+    // Null on kinds without charts, or once the charts are drawn.
+    CustomHiddenChartRenderView* chartRenderer() const { return _charts; }
+
+private:
+    void _recomputeStatus();
+    void _rebuild();
+    QWidget* _buildPage();
+    void _confirmLeave();
+    void _openSummary();
+    void _leaveToResult();
+    void _renderCharts(QLayout* into);
+
+    const ReportWizardKind& _kind;
+    UserLocalStorageService& _storage;
+    ReportPtr _report;
+    int _currentPage = 0;
+    std::vector<bool> _stepsStatus = std::vector<bool>(4, true);
+
+    QHBoxLayout* _body = nullptr;
+    QScrollArea* _pageScroll = nullptr;
+    CustomVerticalStepCard* _stepCard = nullptr;
+    QWidget* _page = nullptr;
+    CustomButton* _leave = nullptr;
+    CustomButton* _back = nullptr;
+    CustomButton* _forward = nullptr;
+    QPointer<CustomHiddenChartRenderView> _charts;
+    QPointer<CustomReportSummaryModal> _summary;
+    QPointer<CustomNotificationDialog> _leaveConfirmation;
+};
+
+}  // namespace zelmor

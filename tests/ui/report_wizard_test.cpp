@@ -1,0 +1,587 @@
+// The report wizards in the real window: logs made by the log builder are read by the test file
+// service, opened on their result screen, and "Gerar relatório" leads to the kind's wizard, which
+// is then walked with clicks and keys on Qt's offscreen platform.
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/services/user_local_storage_service.h"
+#include "core/state/app_wrap_cubit.h"
+#include "core/state/navigation_controller.h"
+#include "domain/format/formatting_locale.h"
+#include "domain/models/report_ground_meter_model.h"
+#include "domain/models/report_megohmmeter_model.h"
+#include "domain/models/test_megohmmeter_model.h"
+#include "domain/models/test_microohmmeter_model.h"
+#include "kovu_comm_usb/device_cubit.h"
+#include "kovu_comm_usb/kovu_comm_usb.h"
+#include "support/alert_recorder.h"
+#include "support/temporary_services.h"
+#include "support/test_log_builder.h"
+#include "ui/devices/device_module.h"
+#include "ui/kit/custom_button.h"
+#include "ui/kit/custom_checkbox.h"
+#include "ui/kit/custom_reactive_text_form_field.h"
+#include "ui/modules/result_frame.h"
+#include "ui/modules/result_screens.h"
+#include "ui/report/company_fields_section.h"
+#include "ui/report/custom_client_info_view.h"
+#include "ui/report/custom_companies_modal.h"
+#include "ui/report/custom_company_card.h"
+#include "ui/report/custom_image_miniature_card.h"
+#include "ui/report/custom_image_selection_card.h"
+#include "ui/report/custom_report_info_view.h"
+#include "ui/report/custom_report_options_view.h"
+#include "ui/report/custom_report_other_view.h"
+#include "ui/report/custom_report_summary_modal.h"
+#include "ui/report/custom_vertical_step_card.h"
+#include "ui/report/device_report_create_view.h"
+#include "ui/report/report_screens.h"
+#include "ui/report_test_support.h"
+#include "ui/shell/custom_notification_dialog.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/page_host.h"
+#include "ui/shell/sidebar_cubit.h"
+
+namespace zelmor {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSerial = "ZL2024-0001";
+constexpr int kLoadWaitMs = 10000;
+
+TestLogBuilder megohmmeterRun(int index, int samples) {
+    TestLogBuilder log = TestLogBuilder::megohmmeter();
+    log.index(static_cast<std::uint32_t>(index)).name("ENSAIO " + std::to_string(index));
+    for (int at = 0; at < samples; ++at)
+        log.megohmmeterEntry(1'000'000.0f * float(index) + 1000.0f * float(at), 0.000002f,
+                             5000.0f, static_cast<std::uint16_t>(5 * at));
+    return log;
+}
+
+TestLogBuilder microohmmeterRun(int index, int samples) {
+    TestLogBuilder log = TestLogBuilder::microohmmeter();
+    log.index(static_cast<std::uint32_t>(index)).name("ENSAIO " + std::to_string(index));
+    for (int at = 0; at < samples; ++at)
+        log.microohmmeterEntry(static_cast<std::uint32_t>(5 * at), 0.0012f + 0.0001f * float(at),
+                               100.0f);
+    return log;
+}
+
+std::vector<TestLogBuilder> logsOf(DeviceTypeEnum kind, int count) {
+    std::vector<TestLogBuilder> logs;
+    for (int at = 1; at <= count; ++at) {
+        switch (kind) {
+            case DeviceTypeEnum::megohmmeter: logs.push_back(megohmmeterRun(at, 6)); break;
+            case DeviceTypeEnum::microohmmeter: logs.push_back(microohmmeterRun(at, 6)); break;
+            case DeviceTypeEnum::milliohmmeter:
+                logs.push_back(TestLogBuilder::milliohmmeter().index(std::uint32_t(at)));
+                break;
+            case DeviceTypeEnum::ttr: logs.push_back(TestLogBuilder::ttr().index(std::uint32_t(at))); break;
+            case DeviceTypeEnum::groundMeter:
+                logs.push_back(TestLogBuilder::groundMeter().index(std::uint32_t(at)));
+                break;
+        }
+    }
+    return logs;
+}
+
+// The program's services over a folder of their own, the device area with its result screens and
+// report wizards, in a window of the smallest size the program allows.
+class ReportWizard : public TemporaryServicesTest {
+protected:
+    void SetUp() override {
+        FormattingLocale::setCurrent("pt_BR");
+        startServices(usb);
+        if (HasFatalFailure()) return;
+        users = std::make_unique<UserLocalStorageService>(*storage);
+        users->init();
+        module = std::make_unique<DeviceModule>([this]() -> DeviceService& { return *registry; },
+                                                [this]() -> TestFileService& { return *tests; });
+        RouteTable routes = RouteTable::standard();
+        module->registerRoutes(routes, sidebar);
+        registerResultScreens(routes, *module);
+        registerReportScreens(routes, *module,
+                              [this]() -> UserLocalStorageService& { return *users; });
+        NavigationController::toDispose("/app/home");
+        window = std::make_unique<MainWindow>(AppWrapCubit::instance(), std::move(routes));
+        window->resize(1280, 720);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        picturesRoot = root / "pictures";
+        writePicture(picturesRoot / "logo.png", QColor(20, 120, 60));
+    }
+
+    void TearDown() override {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(widget) != nullptr && widget->isVisible()) widget->close();
+        NavigationController::toDispose("/app/home");
+        window.reset();
+        module.reset();
+    }
+
+    // Reads the logs, opens them on their result screen and presses "Gerar relatório" there.
+    DeviceReportCreateView* openWizard(DeviceTypeEnum kind, int testCount) {
+        const std::vector<TestLogBuilder> logs = logsOf(kind, testCount);
+        const fs::path folder = files->testsPath() / kSerial;
+        for (std::size_t at = 0; at < logs.size(); ++at)
+            logs[at].writeTo(folder / (std::to_string(at + 1) + ".LOG"));
+        tests->init();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tests->tests().size() == logs.size(); },
+                                    kLoadWaitMs));
+        TestList opened = tests->tests();
+        std::sort(opened.begin(), opened.end(),
+                  [](const TestPtr& a, const TestPtr& b) { return a->pathLocal < b->pathLocal; });
+        auto device = std::make_shared<DeviceModel>();
+        device->type = kind;
+        device->modelVersion = defaultModelOfType(kind);
+        device->serialNumber = kSerial;
+        *device->tests = opened;
+        DeviceCubit& cubit = module->deviceCubit();
+        cubit.connect(device);
+        cubit.handleOpenTests(opened);
+
+        TestResultFrame* result = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                result = screen<TestResultFrame>();
+                return result != nullptr && !result->isLoading() && result->body() != nullptr;
+            },
+            kLoadWaitMs));
+        if (result == nullptr) return nullptr;
+        resultRoute = NavigationController::currentPath();
+        click(result->reportButton());
+        DeviceReportCreateView* wizard = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (wizard = screen<DeviceReportCreateView>()); }));
+        EXPECT_EQ(NavigationController::currentPath(), ReportWizardKind::of(kind).route);
+        // The page fades in; pictures are taken once it is fully drawn.
+        QTest::qWait(PageHost::kFadeMs + 100);
+        return wizard;
+    }
+
+    template <typename View>
+    View* screen() const {
+        QWidget* page = window->pageHost()->currentPage();
+        return page != nullptr ? page->findChild<View*>() : nullptr;
+    }
+
+    static CustomReactiveTextFormField* field(DeviceReportCreateView* wizard, const char* name) {
+        return wizard->stepPage()->findChild<CustomReactiveTextFormField*>(name);
+    }
+
+    static void type(CustomReactiveTextFormField* field, const QString& text) {
+        ASSERT_NE(field, nullptr);
+        field->editor()->setFocus();
+        QTest::keyClicks(field->editor(), text);
+    }
+
+    // A step chosen on the step card, as the user clicks it.
+    static void clickStep(DeviceReportCreateView* wizard, int step) {
+        click(wizard->stepCard()->stepRow(step));
+        QTRY_COMPARE(wizard->currentPage(), step);
+    }
+
+    void screenshot(const QString& name) {
+        QTest::qWait(50);
+        saveScreenshot(*window, name);
+    }
+
+    KovuCommUsb usb;
+    SidebarCubit sidebar;
+    std::unique_ptr<UserLocalStorageService> users;
+    std::unique_ptr<DeviceModule> module;
+    std::unique_ptr<MainWindow> window;
+    std::string resultRoute;
+    fs::path picturesRoot;
+};
+
+struct KindCase {
+    std::string name;
+    DeviceTypeEnum kind;
+    QStringList steps;
+    std::vector<std::string> subjectFields;
+    std::vector<std::string> absentFields;
+};
+
+class EveryKind : public ReportWizard, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(EveryKind, OpensFromTheResultScreenWithItsStepsAndSubjectFields) {
+    const KindCase& param = GetParam();
+    DeviceReportCreateView* wizard = openWizard(param.kind, 1);
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->report()->kind(), param.kind);
+    ASSERT_EQ(wizard->report()->tests.size(), 1u);
+    EXPECT_EQ(wizard->stepCard()->stepCount(), param.steps.size());
+    for (int step = 0; step < param.steps.size(); ++step)
+        EXPECT_EQ(wizard->stepCard()->nameLabel(step)->text(), param.steps[step]);
+    EXPECT_EQ(wizard->leaveButton()->text(), "Voltar para tela de resultado");
+    EXPECT_FALSE(wizard->backButton()->isEnabled());
+    EXPECT_EQ(wizard->forwardButton()->text(), "Avançar");
+    for (const std::string& name : param.subjectFields)
+        EXPECT_NE(field(wizard, name.c_str()), nullptr) << name;
+    for (const std::string& name : param.absentFields)
+        EXPECT_EQ(field(wizard, name.c_str()), nullptr) << name;
+
+    // Every step, as the user walks them with "Avançar".
+    for (int step = 0; step < param.steps.size(); ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(wizard->currentPage(), step);
+        screenshot(QString("wizard_%1_step_%2").arg(QString::fromStdString(param.name)).arg(step));
+        if (step + 1 < param.steps.size()) click(wizard->forwardButton());
+    }
+    EXPECT_EQ(wizard->forwardButton()->text(), "Gerar relatório");
+    EXPECT_TRUE(wizard->backButton()->isEnabled());
+    click(wizard->backButton());
+    EXPECT_EQ(wizard->currentPage(), param.steps.size() - 2);
+}
+
+const QStringList kFourSteps{"Configurações gerais", "Configurações do cliente",
+                             "Gráficos e tabela", "Outros"};
+const QStringList kThreeSteps{"Configurações gerais", "Configurações do cliente", "Outros"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EveryKind,
+    ::testing::Values(
+        KindCase{"megohmmeter", DeviceTypeEnum::megohmmeter, kFourSteps,
+                 {"equipmentNameControl", "equipmentIdentifierControl"},
+                 {"locationTestedControl"}},
+        KindCase{"microohmmeter", DeviceTypeEnum::microohmmeter, kFourSteps,
+                 {"equipmentNameControl", "equipmentIdentifierControl"},
+                 {"locationTestedControl"}},
+        KindCase{"milliohmmeter", DeviceTypeEnum::milliohmmeter, kThreeSteps,
+                 {"equipmentNameControl"},
+                 {"equipmentIdentifierControl", "locationTestedControl"}},
+        KindCase{"ttr", DeviceTypeEnum::ttr, kThreeSteps,
+                 {"equipmentNameControl", "equipmentIdentifierControl"},
+                 {"locationTestedControl"}},
+        KindCase{"ground_meter", DeviceTypeEnum::groundMeter, kThreeSteps,
+                 {"locationTestedControl"},
+                 {"equipmentNameControl", "equipmentIdentifierControl"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ReportWizard, StepCardMarksThePendingNameAfterAJumpToTheLastStep) {
+    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::megohmmeter, 1);
+    ASSERT_NE(wizard, nullptr);
+    CustomVerticalStepCard* card = wizard->stepCard();
+    EXPECT_EQ(card->markOf(0), CustomVerticalStepCard::Mark::number);
+    EXPECT_EQ(card->indicatorColor(0), QColor(166, 32, 23));
+    EXPECT_EQ(card->indicatorColor(1), QColor(217, 217, 217));
+    EXPECT_EQ(field(wizard, "nameControl")->errorText(), "Este campo é obrigatório");
+
+    // Straight from the first step to the last by the card; no step blocks the way.
+    clickStep(wizard, 3);
+    card = wizard->stepCard();
+    EXPECT_EQ(card->markOf(0), CustomVerticalStepCard::Mark::wrong);
+    EXPECT_TRUE(card->showsPending(0));
+    EXPECT_NE(card->stepRow(0)->findChild<QLabel*>("stepPending"), nullptr);
+    EXPECT_EQ(card->markOf(1), CustomVerticalStepCard::Mark::done);
+    EXPECT_EQ(card->markOf(3), CustomVerticalStepCard::Mark::number);
+    for (int step = 0; step <= 3; ++step) EXPECT_EQ(card->indicatorColor(step), QColor(166, 32, 23));
+    EXPECT_EQ(card->barColor(2), QColor(166, 32, 23));
+    EXPECT_EQ(wizard->forwardButton()->text(), "Gerar relatório");
+
+    AlertRecorder alerts;
+    click(wizard->forwardButton());
+    ASSERT_TRUE(alerts.waitFor(1));
+    EXPECT_EQ(alerts.alerts()[0], (AlertRecorder::Alert{ResponseStatusEnum::failed,
+                                                        "Verifique as informações pendentes"}));
+    EXPECT_EQ(wizard->summary(), nullptr);
+    screenshot("wizard_pending_name");
+
+    // A two-letter name is pending no more, though the field says it is short.
+    clickStep(wizard, 0);
+    type(field(wizard, "nameControl"), "Ob");
+    EXPECT_EQ(field(wizard, "nameControl")->errorText(), "O campo deve ter no mínimo 3 caracteres");
+    EXPECT_EQ(wizard->report()->name, "Ob");
+    clickStep(wizard, 3);
+    EXPECT_EQ(wizard->stepCard()->markOf(0), CustomVerticalStepCard::Mark::done);
+    EXPECT_FALSE(wizard->stepCard()->showsPending(0));
+    click(wizard->forwardButton());
+    QTRY_VERIFY(wizard->summary() != nullptr && wizard->summary()->isVisible());
+}
+
+class MegohmmeterTests : public ReportWizard, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MegohmmeterTests, SeveralTestCheckBoxesShowOnlyWithTwoTests) {
+    const int count = GetParam();
+    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::megohmmeter, count);
+    ASSERT_NE(wizard, nullptr);
+    clickStep(wizard, 2);
+    auto* options = qobject_cast<CustomReportOptionsView*>(wizard->stepPage());
+    ASSERT_NE(options, nullptr);
+    QStringList labels;
+    for (const CustomCheckbox* box : options->checkboxes()) {
+        labels << box->label();
+        EXPECT_TRUE(box->isChecked());
+    }
+    QStringList expected{"Gráficos de resistência", "Gráficos de tensão", "Gráficos de corrente",
+                         "Tabela de resultados completa"};
+    if (count == 2) expected << "Gráfico de resistência por testes" << "Tabela de ensaios completa";
+    EXPECT_EQ(labels, expected);
+    screenshot(QString("wizard_megohmmeter_options_%1_tests").arg(count));
+
+    // A click sets the switch; the step shows it again when it comes back.
+    auto& report = dynamic_cast<ReportMegohmmeterModel&>(*wizard->report());
+    click(options->checkbox("Gráficos de tensão"));
+    EXPECT_FALSE(report.hasChartVoltage);
+    clickStep(wizard, 3);
+    clickStep(wizard, 2);
+    options = qobject_cast<CustomReportOptionsView*>(wizard->stepPage());
+    ASSERT_NE(options, nullptr);
+    EXPECT_FALSE(options->checkbox("Gráficos de tensão")->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAndTwo, MegohmmeterTests, ::testing::Values(1, 2));
+
+TEST_F(ReportWizard, MicroohmmeterOffersItsThreeSwitches) {
+    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::microohmmeter, 2);
+    ASSERT_NE(wizard, nullptr);
+    clickStep(wizard, 2);
+    auto* options = qobject_cast<CustomReportOptionsView*>(wizard->stepPage());
+    ASSERT_NE(options, nullptr);
+    QStringList labels;
+    for (const CustomCheckbox* box : options->checkboxes()) labels << box->label();
+    EXPECT_EQ(labels, (QStringList{"Gráficos de resistência", "Gráficos de corrente",
+                                   "Tabela de resultados completa"}));
+}
+
+TEST_F(ReportWizard, PickedCompanyBringsItsRegistrationNumberAndLogo) {
+    CompanyModel stored(CompanyModel::Fields{.document = "12.345.678/0001-90",
+                                             .email = "contato@usina.com.br",
+                                             .name = "Usina Norte"});
+    stored.address.city = "Campinas";
+    stored.address.postalCode = "13000-000";
+    stored.logo.path = (picturesRoot / "logo.png").string();
+    users->saveCompany(stored);
+    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::megohmmeter, 1);
+    ASSERT_NE(wizard, nullptr);
+    auto* info = qobject_cast<CustomReportInfoView*>(wizard->stepPage());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->logoCard()->thumbnail(), nullptr);
+
+    click(info->companySection()->listButton());
+    CompanyListModal* list = nullptr;
+    QTRY_VERIFY((list = info->companySection()->listDialog()) != nullptr && list->isVisible());
+    EXPECT_EQ(list->title(), "Gerenciar empresas");
+    ASSERT_EQ(list->cards().size(), 1u);
+    click(list->cards()[0]);
+    QTRY_VERIFY(list->cards().size() == 1u && list->cards()[0]->isSelected());
+    saveScreenshot(*list, "wizard_company_list");
+    click(list->saveButton());
+
+    // The step is drawn afresh from the report: the five fields and the logo.
+    QTRY_VERIFY(qobject_cast<CustomReportInfoView*>(wizard->stepPage()) != info);
+    info = qobject_cast<CustomReportInfoView*>(wizard->stepPage());
+    ASSERT_NE(info, nullptr);
+    const CompanyModel& company = wizard->report()->userCompany;
+    EXPECT_EQ(company.id, stored.id);
+    EXPECT_EQ(company.document, "12.345.678/0001-90");
+    EXPECT_EQ(company.email, "contato@usina.com.br");
+    EXPECT_EQ(company.logo.path, stored.logo.path);
+    EXPECT_EQ(field(wizard, "companyNameControl")->text(), "Usina Norte");
+    EXPECT_EQ(field(wizard, "companyCityControl")->text(), "Campinas");
+    EXPECT_EQ(field(wizard, "companyPostalCodeControl")->text(), "13000-000");
+    ASSERT_NE(info->logoCard()->thumbnail(), nullptr);
+    EXPECT_TRUE(info->logoCard()->thumbnail()->showsPicture());
+    screenshot("wizard_company_picked");
+
+    // What is typed afterwards is the report's own: the stored entry stays as it was.
+    type(field(wizard, "companyNameControl"), " Filial");
+    EXPECT_EQ(wizard->report()->userCompany.name, "Usina Norte Filial");
+    ASSERT_EQ(users->companies().size(), 1u);
+    EXPECT_EQ(users->companies()[0].name, "Usina Norte");
+    click(wizard->leaveButton());
+    CustomNotificationDialog* leave = nullptr;
+    QTRY_VERIFY((leave = wizard->leaveConfirmation()) != nullptr);
+    click(leave->confirmButton());
+    QTRY_COMPARE(NavigationController::currentPath(), resultRoute);
+    EXPECT_EQ(users->companies()[0].name, "Usina Norte");
+}
+
+TEST_F(ReportWizard, DateFieldReadsTypedDatesAndFallsBackWhenCleared) {
+    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::ttr, 1);
+    ASSERT_NE(wizard, nullptr);
+    CustomReactiveTextFormField* date = field(wizard, "dateControl");
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->lineEdit()->placeholderText(),
+              QDate::currentDate().toString("dd/MM/yyyy"));
+    const ReportPtr report = wizard->report();
+    EXPECT_FALSE(report->performedAt.has_value());
+
+    type(date, "31a12-2024");
+    EXPECT_EQ(date->text(), "31/12/2024");
+    EXPECT_EQ(date->errorText(), "");
+    ASSERT_TRUE(report->performedAt.has_value());
+    EXPECT_EQ(report->performedAt->date(), QDate(2024, 12, 31));
+
+    date->editor()->setFocus();
+    QTest::keySequence(date->editor(), QKeySequence::SelectAll);
+    QTest::keyClick(date->editor(), Qt::Key_Backspace);
+    EXPECT_EQ(date->text(), "");
+    EXPECT_FALSE(report->performedAt.has_value());
+    EXPECT_EQ(report->getPerformedAt(), report->createdAt);
+
+    type(date, "31022024");
+    EXPECT_EQ(date->errorText(), "Data inválida");
+    EXPECT_FALSE(report->performedAt.has_value());
+    screenshot("wizard_date_invalid");
+}
+
+TEST_F(ReportWizard, TabWalksTheFieldsAndEnterOnTheLastOneMovesOn) {
+    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::megohmmeter, 1);
+    ASSERT_NE(wizard, nullptr);
+    auto* info = qobject_cast<CustomReportInfoView*>(wizard->stepPage());
+    ASSERT_NE(info, nullptr);
+    // The first field takes the focus when the step shows.
+    QTRY_VERIFY(info->fields()[0]->editor()->hasFocus());
+    QStringList walked;
+    for (std::size_t at = 0; at < info->fields().size(); ++at) {
+        QWidget* focused = QApplication::focusWidget();
+        for (CustomReactiveTextFormField* candidate : info->fields())
+            if (candidate->editor() == focused) walked << candidate->objectName();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(walked, (QStringList{"nameControl", "dateControl", "equipmentNameControl",
+                                   "equipmentIdentifierControl", "companyNameControl",
+                                   "companyPostalCodeControl", "companyAddressControl",
+                                   "companyCityControl", "companyStateControl",
+                                   "operatorNameControl", "operatorDocumentControl"}));
+
+    // Enter moves to the next field, and from the last field to the next step.
+    type(info->fields()[0], "Subestacao 3");
+    QTest::keyClick(info->fields()[0]->editor(), Qt::Key_Return);
+    EXPECT_TRUE(info->fields()[1]->editor()->hasFocus());
+    QTest::keyClick(info->fields().back()->editor(), Qt::Key_Return);
+    QTRY_COMPARE(wizard->currentPage(), 1);
+    auto* client = qobject_cast<CustomClientInfoView*>(wizard->stepPage());
+    ASSERT_NE(client, nullptr);
+    QTest::keyClick(client->clientSection()->fields().back()->editor(), Qt::Key_Return);
+    QTRY_COMPARE(wizard->currentPage(), 2);
+}
+
+TEST_F(ReportWizard, SummaryListsWhatWasTypedAndAsksBeforeLeaving) {
+    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::groundMeter, 2);
+    ASSERT_NE(wizard, nullptr);
+    type(field(wizard, "nameControl"), "Obra 7");
+    type(field(wizard, "dateControl"), "05032024");
+    type(field(wizard, "locationTestedControl"), "Terreno B");
+    type(field(wizard, "companyNameControl"), "Zelmor Servicos");
+    type(field(wizard, "companyCityControl"), "Recife");
+    type(field(wizard, "operatorNameControl"), "Ana Lima");
+    EXPECT_EQ(dynamic_cast<ReportGroundMeterModel&>(*wizard->report()).locationTested, "Terreno B");
+    click(wizard->forwardButton());
+    type(field(wizard, "clientNameControl"), "Cliente Sul");
+    type(field(wizard, "clientPostalCodeControl"), "01310100");
+    type(field(wizard, "clientAddressControl"), "Av. Paulista");
+    click(wizard->forwardButton());
+    type(field(wizard, "commentControl"), "Solo umido.");
+    click(wizard->forwardButton());
+    CustomReportSummaryModal* summary = nullptr;
+    QTRY_VERIFY((summary = wizard->summary()) != nullptr && summary->isVisible());
+    EXPECT_EQ(summary->title(), "Resumo");
+
+    using Rows = std::vector<std::pair<QString, QString>>;
+    std::vector<std::pair<QString, Rows>> shown;
+    for (const auto& section : summary->sections()) shown.emplace_back(section.title, section.rows);
+    const std::vector<std::pair<QString, Rows>> expected = {
+        {"Informações gerais", {{"Nome do relatório", "Obra 7"}, {"Data do relatório", "05/03/2024"}}},
+        {"Informações da empresa", {{"Nome da empresa", "Zelmor Servicos"}, {"Cidade", "Recife"}}},
+        {"Informações da empresa/cliente",
+         {{"Nome da empresa/cliente", "Cliente Sul"}, {"CEP", "01310-100"}, {"Endereço", "Av. Paulista"}}},
+        {"Informações do operador", {{"Nome do operador", "Ana Lima"}}},
+        {"Comentário", {{"", "Solo umido."}}},
+    };
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(summary->exportButton()->text(), "Exportar PDF");
+    EXPECT_EQ(summary->leaveButton()->text(), "Voltar tela principal");
+    QTest::qWait(100);
+    saveScreenshot(*summary, "wizard_summary");
+
+    // "Cancelar" closes the question and the summary: back in the wizard.
+    click(summary->leaveButton());
+    CustomNotificationDialog* question = nullptr;
+    QTRY_VERIFY((question = summary->leaveConfirmation()) != nullptr && question->isVisible());
+    EXPECT_EQ(question->content().title, "Deseja sair?");
+    EXPECT_EQ(question->content().message,
+              "Ao sair para tela inicial, as informações preenchidas serão perdidas");
+    saveScreenshot(*question, "wizard_summary_leave");
+    click(question->cancelButton());
+    QTRY_VERIFY(wizard->summary() == nullptr);
+    EXPECT_EQ(NavigationController::currentPath(), ReportWizardKind::of(DeviceTypeEnum::groundMeter).route);
+
+    // "Sair" leaves for the result screen, replacing the pages.
+    click(wizard->forwardButton());
+    QTRY_VERIFY((summary = wizard->summary()) != nullptr && summary->isVisible());
+    click(summary->leaveButton());
+    QTRY_VERIFY((question = summary->leaveConfirmation()) != nullptr && question->isVisible());
+    click(question->confirmButton());
+    QTRY_COMPARE(NavigationController::currentPath(), resultRoute);
+    EXPECT_EQ(NavigationController::instance().stack(), std::vector<std::string>{resultRoute});
+}
+
+TEST_F(ReportWizard, HeaderBackAsksBeforeLeaving) {
+    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::milliohmmeter, 1);
+    ASSERT_NE(wizard, nullptr);
+    const std::weak_ptr<ReportModel> report = wizard->report();
+    click(wizard->leaveButton());
+    CustomNotificationDialog* question = nullptr;
+    QTRY_VERIFY((question = wizard->leaveConfirmation()) != nullptr && question->isVisible());
+    EXPECT_EQ(question->content().message,
+              "Ao sair sem gerar o relatório, as informações preenchidas serão perdidas");
+    // Esc answers as "Cancelar".
+    QTest::keyClick(question, Qt::Key_Escape);
+    QTRY_VERIFY(wizard->leaveConfirmation() == nullptr);
+    EXPECT_EQ(NavigationController::currentPath(),
+              ReportWizardKind::of(DeviceTypeEnum::milliohmmeter).route);
+
+    click(wizard->leaveButton());
+    QTRY_VERIFY((question = wizard->leaveConfirmation()) != nullptr && question->isVisible());
+    click(question->confirmButton());
+    QTRY_COMPARE(NavigationController::currentPath(), resultRoute);
+    EXPECT_EQ(NavigationController::instance().stack(), std::vector<std::string>{resultRoute});
+    // The report goes with the wizard.
+    QTRY_VERIFY(report.expired());
+}
+
+TEST_F(ReportWizard, MegohmmeterWizardRendersEveryChartOfItsReport) {
+    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::megohmmeter, 2);
+    ASSERT_NE(wizard, nullptr);
+    const ReportPtr report = wizard->report();
+    auto& megohmmeter = dynamic_cast<ReportMegohmmeterModel&>(*report);
+    auto allDrawn = [&] {
+        for (const TestPtr& test : report->tests) {
+            const auto& record = dynamic_cast<const TestMegohmmeterModel&>(*test);
+            if (record.chartVoltageData.isEmpty() || record.chartResistanceData.isEmpty() ||
+                record.chartCurrentData.isEmpty())
+                return false;
+        }
+        return !megohmmeter.chartMergedTestsData.isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allDrawn(), 3000);
+    for (const TestPtr& test : report->tests) {
+        const auto& record = dynamic_cast<const TestMegohmmeterModel&>(*test);
+        EXPECT_TRUE(record.chartVoltageData.startsWith("\x89PNG"));
+    }
+    QTRY_VERIFY(wizard->chartRenderer() == nullptr || wizard->chartRenderer()->isRendered());
+}
+
+TEST_F(ReportWizard, MicroohmmeterWizardRendersResistanceAndCurrentCharts) {
+    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::microohmmeter, 1);
+    ASSERT_NE(wizard, nullptr);
+    const auto& record = dynamic_cast<const TestMicroohmmeterModel&>(*wizard->report()->tests[0]);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !record.chartResistanceData.isEmpty() && !record.chartCurrentData.isEmpty(), 3000);
+}
+
+}  // namespace
+}  // namespace zelmor
