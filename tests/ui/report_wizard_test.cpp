@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <QLabel>
+#include <QProcess>
+#include <QUrl>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -24,12 +26,16 @@
 #include "domain/models/test_microohmmeter_model.h"
 #include "kovu_comm_usb/device_cubit.h"
 #include "kovu_comm_usb/kovu_comm_usb.h"
+#include "report/pdf_service.h"
+#include "report/url_launcher.h"
+#include "core/services/folder_picker.h"
 #include "support/alert_recorder.h"
 #include "support/temporary_services.h"
 #include "support/test_log_builder.h"
 #include "ui/devices/device_module.h"
 #include "ui/kit/custom_button.h"
 #include "ui/kit/custom_checkbox.h"
+#include "ui/kit/custom_hover_icon_button.h"
 #include "ui/kit/custom_reactive_text_form_field.h"
 #include "ui/modules/result_frame.h"
 #include "ui/modules/result_screens.h"
@@ -39,6 +45,8 @@
 #include "ui/report/custom_company_card.h"
 #include "ui/report/custom_image_miniature_card.h"
 #include "ui/report/custom_image_selection_card.h"
+#include "ui/report/custom_image_update_modal.h"
+#include "ui/report/custom_images_selection_card.h"
 #include "ui/report/custom_report_info_view.h"
 #include "ui/report/custom_report_options_view.h"
 #include "ui/report/custom_report_other_view.h"
@@ -267,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"ground_meter", DeviceTypeEnum::groundMeter, kThreeSteps,
                  {"locationTestedControl"},
                  {"equipmentNameControl", "equipmentIdentifierControl"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST_F(ReportWizard, StepCardMarksThePendingNameAfterAJumpToTheLastStep) {
     DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::megohmmeter, 1);
@@ -581,6 +589,114 @@ TEST_F(ReportWizard, MicroohmmeterWizardRendersResistanceAndCurrentCharts) {
     const auto& record = dynamic_cast<const TestMicroohmmeterModel&>(*wizard->report()->tests[0]);
     QTRY_VERIFY_WITH_TIMEOUT(
         !record.chartResistanceData.isEmpty() && !record.chartCurrentData.isEmpty(), 3000);
+}
+
+
+// Opens nothing: the test reads the file itself.
+class NoViewer : public UrlLauncher {
+public:
+    bool openUrl(const QUrl& url) override {
+        opened.push_back(url.toLocalFile().toStdString());
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+std::string pdfText(const fs::path& pdf) {
+    QProcess tool;
+    tool.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+    EXPECT_TRUE(tool.waitForFinished(20000));
+    return QString::fromUtf8(tool.readAllStandardOutput()).toStdString();
+}
+
+TEST_F(ReportWizard, ExportsAPdfWithWhatWasTypedOnceForTwoPresses) {
+    const fs::path out = root / "relatorios";
+    fs::create_directories(out);
+    int folderAsks = 0;
+    auto viewer = std::make_shared<NoViewer>();
+    PdfService& pdf = PdfService::instance();
+    pdf.setUrlLauncher(viewer);
+    pdf.setFolderPicker(std::make_shared<FunctionFolderPicker>([&](const std::string&) {
+        ++folderAsks;
+        return std::optional<std::string>(out.string());
+    }));
+    pdf.init();
+    writePicture(picturesRoot / "painel.png", QColor(200, 60, 40));
+    writePicture(picturesRoot / "cabos.jpg", QColor(60, 60, 200));
+    users->saveClient(CompanyModel(CompanyModel::Fields{.name = "Cliente Estrela"}));
+    ScriptedImagePicker picker;
+
+    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::megohmmeter, 2);
+    ASSERT_NE(wizard, nullptr);
+    type(field(wizard, "nameControl"), "Obra 7");
+    type(field(wizard, "equipmentNameControl"), "Transformador T1");
+    type(field(wizard, "operatorNameControl"), "Ana Lima");
+    click(wizard->forwardButton());
+    auto* client = qobject_cast<CustomClientInfoView*>(wizard->stepPage());
+    ASSERT_NE(client, nullptr);
+    click(client->clientSection()->listButton());
+    CompanyListModal* list = nullptr;
+    QTRY_VERIFY((list = client->clientSection()->listDialog()) != nullptr && list->isVisible());
+    ASSERT_EQ(list->cards().size(), 1u);
+    click(list->cards()[0]);
+    QTRY_VERIFY(list->cards().size() == 1u && list->cards()[0]->isSelected());
+    click(list->saveButton());
+    QTRY_COMPARE(wizard->report()->clientCompany.name, std::string("Cliente Estrela"));
+    clickStep(wizard, 3);
+    auto* other = qobject_cast<CustomReportOtherView*>(wizard->stepPage());
+    ASSERT_NE(other, nullptr);
+    type(other->commentField(), "Isolamento dentro do esperado.");
+    for (const auto& [file, caption] : {std::pair<const char*, const char*>{"painel.png", "Painel frontal"},
+                                        {"cabos.jpg", "Cabos de saida"}}) {
+        click(other->imagesCard()->addButton());
+        CustomImageUpdateModal* dialog = nullptr;
+        QTRY_VERIFY((dialog = other->imagesCard()->dialog()) != nullptr && dialog->isVisible());
+        picker.next = (picturesRoot / file).string();
+        click(dialog->pickArea());
+        type(dialog->commentField(), caption);
+        click(dialog->saveButton());
+        QTRY_VERIFY(other->imagesCard()->dialog() == nullptr);
+    }
+    ASSERT_EQ(wizard->report()->images.size(), 2u);
+    screenshot("wizard_megohmmeter_other_filled");
+    // The charts are drawn within a second of the wizard opening.
+    auto& report = dynamic_cast<ReportMegohmmeterModel&>(*wizard->report());
+    QTRY_VERIFY_WITH_TIMEOUT(!report.chartMergedTestsData.isEmpty(), 3000);
+
+    click(wizard->forwardButton());
+    CustomReportSummaryModal* summary = nullptr;
+    QTRY_VERIFY((summary = wizard->summary()) != nullptr && summary->isVisible());
+    AlertRecorder alerts;
+    click(summary->exportButton());
+    click(summary->exportButton());
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->opened.size() == 1, 30000);
+    QTest::qWait(300);
+    EXPECT_EQ(folderAsks, 1);
+    EXPECT_EQ(viewer->opened.size(), 1u);
+    std::vector<fs::path> pdfs;
+    for (const auto& entry : fs::directory_iterator(out)) pdfs.push_back(entry.path());
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(pdfs[0].filename().string().rfind("Obra 7-", 0), 0u);
+    // The summary stays for another export or for leaving.
+    EXPECT_TRUE(summary->isVisible());
+
+    const std::string text = pdfText(pdfs[0]);
+    for (const char* expected : {"Obra 7", "Transformador T1", "Ana Lima", "Cliente Estrela",
+                                 "Isolamento dentro do esperado.", "Painel frontal",
+                                 "Cabos de saida", "ENSAIO 1", "ENSAIO 2"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    QProcess render;
+    QDir().mkpath(ZELMOR_SCREENSHOT_DIR);
+    render.start("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1",
+                              QString::fromStdString(pdfs[0].string()),
+                              QDir(ZELMOR_SCREENSHOT_DIR).filePath("wizard_pdf_page")});
+    EXPECT_TRUE(render.waitForFinished(20000));
+
+    // Nothing of the report reached the stored lists.
+    ASSERT_EQ(users->clients().size(), 1u);
+    EXPECT_EQ(users->clients()[0].name, "Cliente Estrela");
+    EXPECT_TRUE(users->companies().empty());
+    pdf.setUrlLauncher(std::make_shared<DesktopUrlLauncher>());
 }
 
 }  // namespace

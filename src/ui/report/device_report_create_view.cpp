@@ -9,6 +9,7 @@
 #include "domain/models/report_megohmmeter_model.h"
 #include "domain/models/test_megohmmeter_model.h"
 #include "domain/models/test_microohmmeter_model.h"
+#include "report/pdf_service.h"
 #include "ui/charts/custom_column_chart.h"
 #include "ui/charts/custom_hidden_chart_render_view.h"
 #include "ui/charts/custom_line_chart.h"
@@ -16,7 +17,6 @@
 #include "ui/kit/custom_app_scaffold.h"
 #include "ui/kit/custom_button.h"
 #include "ui/kit/custom_page_title.h"
-#include "ui/modules/run_page_data.h"
 #include "ui/report/custom_client_info_view.h"
 #include "ui/report/custom_report_info_view.h"
 #include "ui/report/custom_report_options_view.h"
@@ -125,14 +125,11 @@ DeviceReportCreateView::DeviceReportCreateView(const ReportWizardKind& kind, Dev
 
 void DeviceReportCreateView::_renderCharts(QLayout* into) {
     std::vector<QWidget*> charts;
-    // Inputs are made from copies: making them rescales a test, and the records are the ones
-    // the result screen shows.
     for (const TestPtr& test : _report->tests) {
         for (const ReportChart& chart : kReportCharts) {
             if (chart.kind != _kind.type)
                 continue;
-            TestPtr copy = workingCopy(*test);
-            std::optional<LineChartInput> input = lineChartInputFor(*copy, chart.series);
+            std::optional<LineChartInput> input = lineChartInputFor(*test, chart.series);
             if (!input || input->values.empty())
                 continue;
             input->step = _kind.chartStep;
@@ -144,10 +141,7 @@ void DeviceReportCreateView::_renderCharts(QLayout* into) {
     }
     if (auto* megohmmeter = dynamic_cast<ReportMegohmmeterModel*>(_report.get());
         megohmmeter != nullptr && _report->tests.size() >= 2) {
-        TestList copies;
-        for (const TestPtr& test : _report->tests)
-            copies.push_back(workingCopy(*test));
-        ColumnChartInput merged = mergedResistanceChartInput(copies);
+        ColumnChartInput merged = mergedResistanceChartInput(_report->tests);
         if (!merged.values.empty()) {
             // The report holds the picture; the wizard drops the report before the chart.
             std::weak_ptr<ReportModel> owner = _report;
@@ -266,7 +260,7 @@ void DeviceReportCreateView::_openSummary() {
 void DeviceReportCreateView::generate() {
     // The overlay stands while a report is being made; a second press behind it must not start
     // a second generation of the same file.
-    if (AppWrapCubit::isLoadingActive())
+    if (AppWrapCubit::isLoadingActive() || PdfService::instance().pendingRequests() > 0)
         return;
     generateReportPdf(_report);
 }

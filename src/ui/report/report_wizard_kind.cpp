@@ -3,22 +3,27 @@
 #include <array>
 #include <stdexcept>
 
+#include "domain/enums/device_kind.h"
+
 namespace zelmor {
 
 namespace {
 using Subject = ReportWizardKind::Subject;
 
 constexpr std::array<ReportWizardKind, 5> kKinds{{
-    {DeviceTypeEnum::megohmmeter, "/app/devices/megohmmeter/report/create",
-     "/app/devices/megohmmeter/test/result", true, Subject::objectNameAndIdentifier, 1},
-    {DeviceTypeEnum::microohmmeter, "/app/devices/microohmmeter/report/create",
-     "/app/devices/microohmmeter/test/result", true, Subject::objectNameAndIdentifier, 5},
-    {DeviceTypeEnum::milliohmmeter, "/app/devices/milliohmmeter/report/create",
-     "/app/devices/milliohmmeter/test/result", false, Subject::objectName, 1},
-    {DeviceTypeEnum::ttr, "/app/devices/ttr/report/create", "/app/devices/ttr/test/result",
-     false, Subject::objectNameAndIdentifier, 1},
-    {DeviceTypeEnum::groundMeter, "/app/devices/ground-meter/report/create",
-     "/app/devices/ground-meter/test/result", false, Subject::location, 1},
+    {DeviceTypeEnum::megohmmeter, deviceKind(DeviceTypeEnum::megohmmeter).reportRoute.data(),
+     deviceKind(DeviceTypeEnum::megohmmeter).resultRoute.data(), true,
+     Subject::objectNameAndIdentifier, 1},
+    {DeviceTypeEnum::microohmmeter, deviceKind(DeviceTypeEnum::microohmmeter).reportRoute.data(),
+     deviceKind(DeviceTypeEnum::microohmmeter).resultRoute.data(), true,
+     Subject::objectNameAndIdentifier, 5},
+    {DeviceTypeEnum::milliohmmeter, deviceKind(DeviceTypeEnum::milliohmmeter).reportRoute.data(),
+     deviceKind(DeviceTypeEnum::milliohmmeter).resultRoute.data(), false, Subject::objectName, 1},
+    {DeviceTypeEnum::ttr, deviceKind(DeviceTypeEnum::ttr).reportRoute.data(),
+     deviceKind(DeviceTypeEnum::ttr).resultRoute.data(), false, Subject::objectNameAndIdentifier,
+     1},
+    {DeviceTypeEnum::groundMeter, deviceKind(DeviceTypeEnum::groundMeter).reportRoute.data(),
+     deviceKind(DeviceTypeEnum::groundMeter).resultRoute.data(), false, Subject::location, 1},
 }};
 }  // namespace
 
