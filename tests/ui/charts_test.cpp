@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
+#include <QFontMetricsF>
 #include <QTest>
 
 #include <algorithm>
@@ -169,6 +170,30 @@ INSTANTIATE_TEST_SUITE_P(
         ValueAxisCase{"negativeOhms", {-12.5, 4.0}, UnitEnum::ohms, UnitScaleEnum::one,
                       "\u03A9", "0,00" + N + "\u03A9"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// However narrow the window lets the chart be, its time labels are whole: a narrow chart has
+// fewer of them, a wide one up to ten.
+TEST_F(ChartsTest, TimeLabelsAreFewerOnANarrowChartAndNeverCut) {
+    std::vector<double> values(3600, 1.0);
+    CustomLineChart chart(lineInput(values, 5, UnitEnum::volt, UnitScaleEnum::kilo));
+    const qreal labelWidth =
+        QFontMetricsF(chart.axisX()->labelsFont()).horizontalAdvance(QStringLiteral("00:00:00"));
+    for (const int width : {360, 520, 1400}) {
+        chart.resize(width, 400);
+        chart.show();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return chart.chart()->plotArea().width() > 0 && chart.timeLabelCount() > 0; }, 2000));
+        QCoreApplication::processEvents();
+        const qreal plot = chart.chart()->plotArea().width();
+        const int labels = chart.axisX()->count();
+        EXPECT_LE(labels * labelWidth, plot) << width;
+        EXPECT_GE(labels, 2) << width;
+        if (width == 1400) {
+            EXPECT_GE(labels, 8);
+        }
+        saveScreenshot(chart, QStringLiteral("line_time_labels_%1").arg(width));
+    }
+}
 
 TEST_F(ChartsTest, LineIsOneDarkRedStrokeOfWidthTwoWithoutMarkersOrLabels) {
     CustomLineChart chart(lineInput({1, 2, 3}, 1, UnitEnum::amps, UnitScaleEnum::milli));

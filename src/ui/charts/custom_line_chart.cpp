@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontMetricsF>
+
 #include "ui/charts/chart_axes.h"
 #include "ui/styles/app_colors.h"
 
@@ -10,8 +12,11 @@ namespace zelmor {
 
 namespace {
 
-// Enough labels to read the axis, few enough that "00:00:00" never collides.
+// Enough labels to read the axis, few enough that "00:00:00" never collides; a narrow chart
+// has fewer of them, each with at least this much room around it.
 constexpr int kMaxTimeLabels = 10;
+constexpr int kMinTimeLabels = 2;
+constexpr int kTimeLabelGap = 24;
 constexpr int kMaxValueLabels = 7;
 constexpr qreal kLineWidth = 2;
 
@@ -50,15 +55,32 @@ CustomLineChart::CustomLineChart(LineChartInput input, std::function<void(QByteA
     _series->attachAxis(_axisY);
 
     // Ranges and labels after attaching: attaching fits an axis to the series' own range.
-    const double lastX =
-        _input.values.empty() ? 0 : double(_input.values.size() - 1) * std::max(_input.step, 1);
-    ChartAxes::applyTicks(_axisX, ChartAxes::timeTicks(lastX, _input.step, kMaxTimeLabels),
-                          ChartAxes::timeLabel);
     ChartAxes::applyValueAxis(_axisY, _input.values, _input.scale, _input.unit, kMaxValueLabels,
                               /*fromZero=*/false);
     styleAxis(_axisX, _input.xTitle);
     styleAxis(_axisY, _input.yTitle);
     applyLook();
+    _fitTimeLabels(0);
+    // The plot's width is known only once the chart is laid out, and changes with the window:
+    // a label cut to "0..." is no label.
+    connect(chart(), &QChart::plotAreaChanged, this,
+            [this](const QRectF& area) { _fitTimeLabels(area.width()); });
+}
+
+void CustomLineChart::_fitTimeLabels(qreal plotWidth) {
+    int count = kMaxTimeLabels;
+    if (plotWidth > 0) {
+        const qreal labelWidth =
+            QFontMetricsF(_axisX->labelsFont()).horizontalAdvance(QStringLiteral("00:00:00")) +
+            kTimeLabelGap;
+        count = std::clamp(int(plotWidth / labelWidth), kMinTimeLabels, kMaxTimeLabels);
+    }
+    if (count == _timeLabels) return;
+    _timeLabels = count;
+    const double lastX =
+        _input.values.empty() ? 0 : double(_input.values.size() - 1) * std::max(_input.step, 1);
+    ChartAxes::applyTicks(_axisX, ChartAxes::timeTicks(lastX, _input.step, count),
+                          ChartAxes::timeLabel);
 }
 
 }  // namespace zelmor

@@ -28,8 +28,14 @@ public:
     QCategoryAxis* axisX() const { return _axisX; }
     QCategoryAxis* axisY() const { return _axisY; }
 
+    // How many time labels the axis has now: as many as fit the plot's width, at most ten.
+    int timeLabelCount() const { return _timeLabels; }
+
 private:
+    void _fitTimeLabels(qreal plotWidth);
+
     LineChartInput _input;
+    int _timeLabels = 0;
     QLineSeries* _series = nullptr;
     QCategoryAxis* _axisX = nullptr;
     QCategoryAxis* _axisY = nullptr;
