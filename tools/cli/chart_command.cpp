@@ -36,16 +36,9 @@ std::optional<TestChartSeriesEnum> lineSeriesOf(const std::string& name) {
     return std::nullopt;
 }
 
-// The picture is drawn by the program's own chart widgets, which need a QApplication. Nothing is
-// shown, so no display is needed: without an explicit choice the offscreen platform draws.
+// The picture is drawn by the program's own chart widgets.
 QByteArray drawPicture(const std::variant<LineChartInput, ColumnChartInput>& input) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    holdQtMessages();
-    static int argc = 1;
-    static char name[] = "zelmor-cli";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
+    const auto app = startDrawingApplication();
     return std::visit([](const auto& chart) { return renderChartPng(chart); }, input);
 }
 

@@ -1,14 +1,17 @@
 #include "cli_common.h"
 
 #include <exception>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QString>
 #include <QtGlobal>
 
 #include "core/adapters/test_file_adapter.h"
+#include "ui/styles/app_theme.h"
 
 namespace zelmor::cli {
 
@@ -68,7 +71,16 @@ void holdQtMessage(QtMsgType, const QMessageLogContext&, const QString& message)
 }
 }  // namespace
 
-void holdQtMessages() { qInstallMessageHandler(holdQtMessage); }
+std::unique_ptr<QApplication> startDrawingApplication() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qInstallMessageHandler(holdQtMessage);
+    static int argc = 1;
+    static char name[] = "zelmor-cli";
+    static char* argv[] = {name, nullptr};
+    auto app = std::make_unique<QApplication>(argc, argv);
+    AppTheme::apply(*app);
+    return app;
+}
 
 void printHeldQtMessages() {
     for (const std::string& message : heldQtMessages()) std::cerr << message << '\n';

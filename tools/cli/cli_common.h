@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+class QApplication;
+
 #include <map>
 #include <optional>
 #include <set>
@@ -41,11 +45,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                                             const std::set<std::string>& flags,
                                             const std::set<std::string>& options);
 
-// The commands that draw with the program's widgets need an application object though nothing is
-// shown. Qt's own lines (the offscreen platform's notes, a missing runtime folder) are held from
-// here on, so that a success prints only its result and a failure stays one line;
+// The commands that draw with the program's widgets (chart, report) need an application object
+// with the program's look, though nothing is shown: without an explicit choice the offscreen
+// platform draws. Qt's own lines (the platform's notes, a missing runtime folder) are held from
+// then on, so that a success prints only its result and a failure stays one line;
 // printHeldQtMessages shows them where they may explain a failure.
-void holdQtMessages();
+std::unique_ptr<QApplication> startDrawingApplication();
 void printHeldQtMessages();
 
 // Whole logs as the program opens tests, in the given order; null once the first that cannot be

@@ -115,13 +115,7 @@ int runReport(const std::vector<std::string>& args) {
     // The chart pictures are drawn by the program's own chart widgets, as the wizard draws them
     // before a generation, and the pages are painted with the report's fonts: both need an
     // application object, though no display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    holdQtMessages();
-    static int argc = 1;
-    static char name[] = "zelmor-cli";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
+    const auto app = startDrawingApplication();
     {
         FormattingLocale::Scope locale("pt_BR");
         renderReportChartPictures(*report);
