@@ -269,7 +269,7 @@ TEST_P(CompanyDialogs, CancelAndEscapeChooseNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLists, CompanyDialogs, ::testing::ValuesIn(dialogCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testInfo) { return testInfo.param.name; });
 
 }  // namespace
 }  // namespace zelmor
