@@ -1,5 +1,7 @@
 #include "ui/styles/icon_helper.h"
 
+#include "report/pdf_picture.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
@@ -256,15 +258,9 @@ QByteArray IconHelper::png(const QString& key, QSize pixelSize, std::optional<QC
     return bytes;
 }
 
+// The same fitting as the report's pictures, so a thumbnail shows what the PDF will.
 QSizeF IconHelper::getImageSizeWithAspectRatio(QSizeF pictureSize, QSizeF box) {
-    if (pictureSize.isEmpty() || box.isEmpty()) {
-        return {};
-    }
-    const qreal ratio = pictureSize.width() / pictureSize.height();
-    if (ratio > box.width() / box.height()) {
-        return QSizeF(box.width(), box.width() / ratio);
-    }
-    return QSizeF(ratio * box.height(), box.height());
+    return zelmor::getImageSizeWithAspectRatio(pictureSize, box);
 }
 
 }  // namespace zelmor
