@@ -416,6 +416,23 @@ TEST_F(ReportWizard, PickedCompanyBringsItsRegistrationNumberAndLogo) {
     EXPECT_EQ(users->companies()[0].name, "Usina Norte");
 }
 
+// A picked company redraws its step on the next turn of the event loop; if the user has moved
+// to another step by then, that step and what was opened on it stay.
+TEST_F(ReportWizard, AQueuedRedrawDoesNotReplaceAStepTheUserMovedTo) {
+    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::megohmmeter, 1);
+    ASSERT_NE(wizard, nullptr);
+    clickStep(wizard, 1);
+    auto* client = qobject_cast<CustomClientInfoView*>(wizard->stepPage());
+    ASSERT_NE(client, nullptr);
+    emit client->rebuildRequested();
+    clickStep(wizard, 3);
+    QPointer<QWidget> other = wizard->stepPage();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wizard->stepPage(), other.data());
+    EXPECT_FALSE(other.isNull());
+}
+
 TEST_F(ReportWizard, DateFieldReadsTypedDatesAndFallsBackWhenCleared) {
     DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::ttr, 1);
     ASSERT_NE(wizard, nullptr);

@@ -188,6 +188,7 @@ void DeviceReportCreateView::forward() {
 }
 
 void DeviceReportCreateView::_rebuild() {
+    ++_rebuilds;
     const QStringList names = _kind.stepNames();
     auto* card = new CustomVerticalStepCard(
         _currentPage, names,
@@ -228,9 +229,19 @@ QWidget* DeviceReportCreateView::_buildPage() {
     const QString name = names.value(_currentPage);
     ReportModel& report = *_report;
     // A rebuild of the same step after a stored company is picked: queued, because the request
-    // comes from inside the page that the rebuild replaces.
-    auto rebuildLater = [this] { QMetaObject::invokeMethod(this, &DeviceReportCreateView::_rebuild,
-                                                           Qt::QueuedConnection); };
+    // comes from inside the page that the rebuild replaces. If the user has moved on by the time
+    // it runs, the page it meant is gone already and rebuilding again would replace the new one
+    // under whatever the user opened on it.
+    auto rebuildLater = [this] {
+        const std::uint64_t requestedAt = _rebuilds;
+        QMetaObject::invokeMethod(
+            this,
+            [this, requestedAt] {
+                if (_rebuilds == requestedAt)
+                    _rebuild();
+            },
+            Qt::QueuedConnection);
+    };
     if (_currentPage == 0) {
         auto* page = new CustomReportInfoView(report, _kind, _storage);
         connect(page, &CustomReportInfoView::rebuildRequested, this, rebuildLater);

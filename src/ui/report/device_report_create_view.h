@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <QPointer>
@@ -70,6 +71,8 @@ private:
     UserLocalStorageService& _storage;
     ReportPtr _report;
     int _currentPage = 0;
+    // Counts the rebuilds, so a queued one that another rebuild has overtaken is dropped.
+    std::uint64_t _rebuilds = 0;
     std::vector<bool> _stepsStatus = std::vector<bool>(4, true);
 
     QHBoxLayout* _body = nullptr;
