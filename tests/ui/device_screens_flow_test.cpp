@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -14,11 +15,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
+#include "core/services/folder_picker.h"
+#include "core/services/user_local_storage_service.h"
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
 #include "kovu_comm_usb/device_cubit.h"
+#include "report/pdf_service.h"
 #include "support/alert_recorder.h"
 #include "support/simulated_instrument.h"
 #include "ui/devices/custom_device_connected_card.h"
@@ -34,7 +37,16 @@
 #include "ui/devices/device_module.h"
 #include "ui/devices/device_tests_listed_page.h"
 #include "ui/devices/device_tests_saved_page.h"
+#include "ui/kit/custom_button.h"
+#include "ui/kit/custom_checkbox.h"
 #include "ui/kit/custom_hover_icon_button.h"
+#include "ui/kit/custom_reactive_text_form_field.h"
+#include "ui/modules/result_frame.h"
+#include "ui/modules/result_screens.h"
+#include "ui/report/custom_report_summary_modal.h"
+#include "ui/report/device_report_create_view.h"
+#include "ui/report/report_screens.h"
+#include "ui/report_test_support.h"
 #include "ui/shell/custom_notification_dialog.h"
 #include "ui/shell/custom_sidebar.h"
 #include "ui/shell/main_window.h"
@@ -51,7 +63,7 @@ using namespace std::chrono_literals;
 // refresh (2 s), the first status a moment later.
 constexpr int kDeviceWaitMs = 20000;
 
-void saveScreenshot(QWidget& widget, const QString& name) {
+void saveSettledScreenshot(QWidget& widget, const QString& name) {
     // New pages fade in; the picture is of the page as it settles.
     QTest::qWait(600);
     QDir().mkpath(ZELMOR_SCREENSHOT_DIR);
@@ -69,11 +81,17 @@ class DeviceScreensFlow : public SimulatedInstrumentTest {
 protected:
     void SetUp() override {
         SimulatedInstrumentTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         module = std::make_unique<DeviceModule>([this]() -> DeviceService& { return *registry; },
                                                 [this]() -> TestFileService& { return *tests; });
+        users = std::make_unique<UserLocalStorageService>(*storage);
+        users->init();
         RouteTable routes = RouteTable::standard();
         module->registerRoutes(routes, sidebar);
+        registerResultScreens(routes, *module);
+        registerReportScreens(routes, *module,
+                              [this]() -> UserLocalStorageService& { return *users; });
         window = std::make_unique<MainWindow>(AppWrapCubit::instance(), std::move(routes));
         window->configureAndShow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -106,7 +124,8 @@ protected:
         CustomDeviceConnectedCard* found = nullptr;
         (void)QTest::qWaitFor(
             [&] {
-                if (home() == nullptr) return false;
+                if (home() == nullptr)
+                    return false;
                 for (CustomDeviceConnectedCard* card : home()->connectedCards()) {
                     if (card->findChild<QLabel*>("deviceConnectedSerial")->text() == kSerial &&
                         int(card->device()->tests->size()) == testCount) {
@@ -158,6 +177,7 @@ protected:
     }
 
     SidebarCubit sidebar;
+    std::unique_ptr<UserLocalStorageService> users;
     std::unique_ptr<DeviceModule> module;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<Simulator> sim;
@@ -171,7 +191,7 @@ TEST_F(DeviceScreensFlow, AnEmptyRegistryShowsNoConnectedAndNoRememberedInstrume
     EXPECT_EQ(view->connectedRow()->emptyLabel()->text(), "Nenhum dispositivo conectado");
     EXPECT_TRUE(view->historyEmptyLabel()->isVisible());
     EXPECT_EQ(view->historyEmptyLabel()->text(), "Nenhum dispositivo disponível");
-    saveScreenshot(*window, "device_home_empty");
+    saveSettledScreenshot(*window, "device_home_empty");
 }
 
 TEST_F(DeviceScreensFlow, APluggedInstrumentAppearsUnderConnectedAndOpensItsInformation) {
@@ -184,7 +204,7 @@ TEST_F(DeviceScreensFlow, APluggedInstrumentAppearsUnderConnectedAndOpensItsInfo
     EXPECT_EQ(card->size(), QSize(349, 200));
     EXPECT_TRUE(home()->historyCards().isEmpty());
     EXPECT_TRUE(card->isVisible());
-    saveScreenshot(*window, "device_home_connected");
+    saveSettledScreenshot(*window, "device_home_connected");
 
     QTest::mouseClick(card, Qt::LeftButton);
     ASSERT_EQ(NavigationController::currentPath(), DeviceInfoView::kRoute);
@@ -204,7 +224,7 @@ TEST_F(DeviceScreensFlow, APluggedInstrumentAppearsUnderConnectedAndOpensItsInfo
     ASSERT_NE(view->inactivityCard(), nullptr);
     EXPECT_EQ(view->inactivityCard()->label(), "Inatividade");
     EXPECT_EQ(view->disconnectedLabel(), nullptr);
-    saveScreenshot(*window, "device_info_connected");
+    saveSettledScreenshot(*window, "device_info_connected");
 }
 
 TEST_F(DeviceScreensFlow, ChoosingAnInactivityTimeSendsTheSettingsTheInstrumentReportsBack) {
@@ -224,7 +244,7 @@ TEST_F(DeviceScreensFlow, ChoosingAnInactivityTimeSendsTheSettingsTheInstrumentR
     EXPECT_EQ(choice.data().toString(), "25 minutos");
     list->setCurrentIndex(choice);
     list->scrollTo(choice);
-    saveScreenshot(*list->window(), "device_info_inactivity_list");
+    saveSettledScreenshot(*list->window(), "device_info_inactivity_list");
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(dropdown->currentText(), "25 minutos");
@@ -250,15 +270,15 @@ TEST_F(DeviceScreensFlow, ADownloadedTestIsCopiedAndListedUnderDownloadedTests) 
     ASSERT_NE(onInstrument->panel(), nullptr);
     EXPECT_EQ(onInstrument->panel()->titleLabel()->text(), "Todos os ensaios no dispositivo");
     ASSERT_EQ(onInstrument->panel()->rows().size(), 2u);
-    saveScreenshot(*window, "device_tests_listed");
+    saveSettledScreenshot(*window, "device_tests_listed");
 
     CustomTestTableCard* row = onInstrument->panel()->rows().front();
     const TestPtr test = row->test();
     ASSERT_NE(row->downloadButton(), nullptr);
     EXPECT_EQ(row->viewButton(), nullptr);
     QTest::mouseClick(row->downloadButton(), Qt::LeftButton);
-    const fs::path copy = root / "docs" / "Zelmor" / "Tests" / kSerial /
-                          (std::to_string(test->index) + ".LOG");
+    const fs::path copy =
+        root / "docs" / "Zelmor" / "Tests" / kSerial / (std::to_string(test->index) + ".LOG");
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(copy); }, 10000)) << copy;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !test->pathLocal.empty(); }, 5000));
 
@@ -272,7 +292,7 @@ TEST_F(DeviceScreensFlow, ADownloadedTestIsCopiedAndListedUnderDownloadedTests) 
     EXPECT_EQ(downloaded->panel()->rows().front()->test(), test);
     EXPECT_NE(downloaded->panel()->rows().front()->viewButton(), nullptr);
     EXPECT_EQ(downloaded->panel()->rows().front()->downloadButton(), nullptr);
-    saveScreenshot(*window, "device_tests_saved");
+    saveSettledScreenshot(*window, "device_tests_saved");
 }
 
 TEST_F(DeviceScreensFlow, ATestDeletedOnTheInstrumentLeavesTheListAtOnce) {
@@ -294,7 +314,8 @@ TEST_F(DeviceScreensFlow, ATestDeletedOnTheInstrumentLeavesTheListAtOnce) {
     // Before the instrument has acted, and before the next periodic refresh.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return view->panel() != nullptr && view->panel()->rows().size() == 2u; }, 500));
-    for (CustomTestTableCard* left : view->panel()->rows()) EXPECT_NE(left->test(), test);
+    for (CustomTestTableCard* left : view->panel()->rows())
+        EXPECT_NE(left->test(), test);
     ASSERT_TRUE(alerts.waitFor(1));
     EXPECT_EQ(alerts.alerts().front(),
               AlertRecorder::Alert(ResponseStatusEnum::success,
@@ -316,7 +337,7 @@ TEST_F(DeviceScreensFlow, AnUnpluggedInstrumentLosesItsSettingsAndMovesToHistory
     ASSERT_TRUE(QTest::qWaitFor([&] { return listed()->messageLabel() != nullptr; }, 8000));
     EXPECT_EQ(listed()->panel(), nullptr);
     EXPECT_EQ(listed()->messageLabel()->text(), "Conecte o dispositivo para visualizar os ensaios");
-    saveScreenshot(*window, "device_tests_listed_unplugged");
+    saveSettledScreenshot(*window, "device_tests_listed_unplugged");
 
     clickSidebar("Configurações", DeviceInfoView::kRoute);
     ASSERT_NE(info(), nullptr);
@@ -325,7 +346,7 @@ TEST_F(DeviceScreensFlow, AnUnpluggedInstrumentLosesItsSettingsAndMovesToHistory
               "Conecte o dispositivo para alterar configurações");
     EXPECT_EQ(info()->languageCard(), nullptr);
     EXPECT_EQ(info()->inactivityCard(), nullptr);
-    saveScreenshot(*window, "device_info_history");
+    saveSettledScreenshot(*window, "device_info_history");
 
     clickSidebar("Voltar para a tela inicial", DeviceHomeView::kRoute);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -336,7 +357,7 @@ TEST_F(DeviceScreensFlow, AnUnpluggedInstrumentLosesItsSettingsAndMovesToHistory
     EXPECT_EQ(card->findChild<QLabel*>("deviceHistoryTitle")->text(), "TALON15 - MEGÔHMETRO");
     EXPECT_EQ(card->findChild<QLabel*>("deviceHistorySerial")->text(), kSerial);
     EXPECT_EQ(card->height(), 90);
-    saveScreenshot(*window, "device_home_history");
+    saveSettledScreenshot(*window, "device_home_history");
 
     // A remembered instrument still opens, with the notice and without settings.
     AlertRecorder alerts;
@@ -346,6 +367,81 @@ TEST_F(DeviceScreensFlow, AnUnpluggedInstrumentLosesItsSettingsAndMovesToHistory
     ASSERT_TRUE(alerts.waitFor(1));
     EXPECT_EQ(alerts.alerts().back().second,
               "Dispositivo em modo histórico. Algumas funcionalidades não estão disponíveis");
+}
+
+// What the technician came for: two tests downloaded from the instrument, opened together, and a
+// PDF report of both handed over from the wizard.
+TEST_F(DeviceScreensFlow, TwoDownloadedTestsBecomeOnePdfReport) {
+    const fs::path out = root / "relatorios";
+    fs::create_directories(out);
+    auto viewer = std::make_shared<RecordingViewer>();
+    PdfService& pdf = PdfService::instance();
+    pdf.setUrlLauncher(viewer);
+    pdf.setFolderPicker(std::make_shared<FunctionFolderPicker>(
+        [&](const std::string&) { return std::optional<std::string>(out.string()); }));
+    pdf.init();
+
+    sim = std::make_unique<Simulator>(simArguments(2));
+    openInstrument(2);
+    clickSidebar("Ensaios no dispositivo", DeviceTestsListedView::kRoute);
+    ASSERT_NE(listed(), nullptr);
+    ASSERT_NE(listed()->panel(), nullptr);
+    ASSERT_EQ(listed()->panel()->rows().size(), 2u);
+    TestList downloadedTests;
+    for (CustomTestTableCard* row : listed()->panel()->rows()) {
+        downloadedTests.push_back(row->test());
+        QTest::mouseClick(row->downloadButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !row->test()->pathLocal.empty(); }, 10000));
+    }
+
+    clickSidebar("Ensaios baixados", DeviceTestsSavedView::kRoute);
+    ASSERT_NE(saved(), nullptr);
+    CustomTestsView* panel = saved()->panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->rows().size(), 2u);
+    for (CustomTestTableCard* row : panel->rows())
+        QTest::mouseClick(row->checkbox(), Qt::LeftButton, {},
+                          QPoint(12, row->checkbox()->height() / 2));
+    QTest::mouseClick(panel->openSelectedButton(), Qt::LeftButton);
+    TestResultFrame* result = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            result = screenOn<TestResultFrame>(currentPage());
+            return result != nullptr && !result->isLoading() && result->body() != nullptr;
+        },
+        kDeviceWaitMs));
+
+    click(result->reportButton());
+    DeviceReportCreateView* wizard = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (wizard = screenOn<DeviceReportCreateView>(currentPage())) != nullptr; },
+        5000));
+    ASSERT_EQ(wizard->report()->tests.size(), 2u);
+    auto* name = wizard->stepPage()->findChild<CustomReactiveTextFormField*>("nameControl");
+    ASSERT_NE(name, nullptr);
+    name->editor()->setFocus();
+    QTest::keyClicks(name->editor(), "Subestacao Norte");
+    CustomReportSummaryModal* summary = nullptr;
+    for (int press = 0; press < 8 && summary == nullptr; ++press) {
+        click(wizard->forwardButton());
+        QTest::qWait(50);
+        summary = wizard->summary();
+    }
+    ASSERT_NE(summary, nullptr);
+    click(summary->exportButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->opened.size() == 1; }, 30000));
+
+    std::vector<fs::path> pdfs;
+    for (const auto& entry : fs::directory_iterator(out))
+        pdfs.push_back(entry.path());
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(fs::path(viewer->opened[0]), pdfs[0]);
+    const std::string text = pdfText(pdfs[0]);
+    EXPECT_NE(text.find("Subestacao Norte"), std::string::npos);
+    EXPECT_NE(text.find(kSerial), std::string::npos);
+    ASSERT_NE(downloadedTests[0]->name, downloadedTests[1]->name);
+    for (const TestPtr& test : downloadedTests)
+        EXPECT_NE(text.find(test->name), std::string::npos) << test->name << "\n" << text;
 }
 
 }  // namespace

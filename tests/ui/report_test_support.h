@@ -1,25 +1,30 @@
 #pragma once
 
 // What the report wizard, picture and company dialog tests share: picture files made in code,
-// a picker that answers the picture dialog, screenshots and the dialogs open on screen.
+// a picker that answers the picture dialog, screenshots, the dialogs open on screen, and the
+// generated PDF's viewer and text.
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "domain/models/image_comment_model.h"
+#include "report/url_launcher.h"
 #include "ui/report/image_file_picker.h"
 
 namespace zelmor {
@@ -80,6 +85,24 @@ T* openDialog() {
 inline void click(QWidget* widget) {
     ASSERT_NE(widget, nullptr);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// Opens nothing: the test reads the file itself.
+class RecordingViewer : public UrlLauncher {
+public:
+    bool openUrl(const QUrl& url) override {
+        opened.push_back(url.toLocalFile().toStdString());
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+// The text of a PDF as poppler reads it, laid out as on the page.
+inline std::string pdfText(const std::filesystem::path& pdf) {
+    QProcess tool;
+    tool.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+    EXPECT_TRUE(tool.waitForFinished(20000));
+    return QString::fromUtf8(tool.readAllStandardOutput()).toStdString();
 }
 
 }  // namespace zelmor

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QLabel>
-#include <QProcess>
-#include <QUrl>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScrollArea>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <QUrl>
 
+#include "core/services/folder_picker.h"
 #include "core/services/user_local_storage_service.h"
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
@@ -28,7 +29,6 @@
 #include "kovu_comm_usb/kovu_comm_usb.h"
 #include "report/pdf_service.h"
 #include "report/url_launcher.h"
-#include "core/services/folder_picker.h"
 #include "support/alert_recorder.h"
 #include "support/temporary_services.h"
 #include "support/test_log_builder.h"
@@ -72,8 +72,8 @@ TestLogBuilder megohmmeterRun(int index, int samples) {
     TestLogBuilder log = TestLogBuilder::megohmmeter();
     log.index(static_cast<std::uint32_t>(index)).name("ENSAIO " + std::to_string(index));
     for (int at = 0; at < samples; ++at)
-        log.megohmmeterEntry(1'000'000.0f * float(index) + 1000.0f * float(at), 0.000002f,
-                             5000.0f, static_cast<std::uint16_t>(5 * at));
+        log.megohmmeterEntry(1'000'000.0f * float(index) + 1000.0f * float(at), 0.000002f, 5000.0f,
+                             static_cast<std::uint16_t>(5 * at));
     return log;
 }
 
@@ -90,12 +90,18 @@ std::vector<TestLogBuilder> logsOf(DeviceTypeEnum kind, int count) {
     std::vector<TestLogBuilder> logs;
     for (int at = 1; at <= count; ++at) {
         switch (kind) {
-            case DeviceTypeEnum::megohmmeter: logs.push_back(megohmmeterRun(at, 6)); break;
-            case DeviceTypeEnum::microohmmeter: logs.push_back(microohmmeterRun(at, 6)); break;
+            case DeviceTypeEnum::megohmmeter:
+                logs.push_back(megohmmeterRun(at, 6));
+                break;
+            case DeviceTypeEnum::microohmmeter:
+                logs.push_back(microohmmeterRun(at, 6));
+                break;
             case DeviceTypeEnum::milliohmmeter:
                 logs.push_back(TestLogBuilder::milliohmmeter().index(std::uint32_t(at)));
                 break;
-            case DeviceTypeEnum::ttr: logs.push_back(TestLogBuilder::ttr().index(std::uint32_t(at))); break;
+            case DeviceTypeEnum::ttr:
+                logs.push_back(TestLogBuilder::ttr().index(std::uint32_t(at)));
+                break;
             case DeviceTypeEnum::groundMeter:
                 logs.push_back(TestLogBuilder::groundMeter().index(std::uint32_t(at)));
                 break;
@@ -111,7 +117,8 @@ protected:
     void SetUp() override {
         FormattingLocale::setCurrent("pt_BR");
         startServices(usb);
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         users = std::make_unique<UserLocalStorageService>(*storage);
         users->init();
         module = std::make_unique<DeviceModule>([this]() -> DeviceService& { return *registry; },
@@ -132,7 +139,8 @@ protected:
 
     void TearDown() override {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(widget) != nullptr && widget->isVisible()) widget->close();
+            if (qobject_cast<QDialog*>(widget) != nullptr && widget->isVisible())
+                widget->close();
         NavigationController::toDispose("/app/home");
         window.reset();
         module.reset();
@@ -145,8 +153,8 @@ protected:
         for (std::size_t at = 0; at < logs.size(); ++at)
             logs[at].writeTo(folder / (std::to_string(at + 1) + ".LOG"));
         tests->init();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return tests->tests().size() == logs.size(); },
-                                    kLoadWaitMs));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return tests->tests().size() == logs.size(); }, kLoadWaitMs));
         TestList opened = tests->tests();
         std::sort(opened.begin(), opened.end(),
                   [](const TestPtr& a, const TestPtr& b) { return a->pathLocal < b->pathLocal; });
@@ -166,7 +174,8 @@ protected:
                 return result != nullptr && !result->isLoading() && result->body() != nullptr;
             },
             kLoadWaitMs));
-        if (result == nullptr) return nullptr;
+        if (result == nullptr)
+            return nullptr;
         resultRoute = NavigationController::currentPath();
         click(result->reportButton());
         DeviceReportCreateView* wizard = nullptr;
@@ -245,7 +254,8 @@ TEST_P(EveryKind, OpensFromTheResultScreenWithItsStepsAndSubjectFields) {
         SCOPED_TRACE(step);
         EXPECT_EQ(wizard->currentPage(), step);
         screenshot(QString("wizard_%1_step_%2").arg(QString::fromStdString(param.name)).arg(step));
-        if (step + 1 < param.steps.size()) click(wizard->forwardButton());
+        if (step + 1 < param.steps.size())
+            click(wizard->forwardButton());
     }
     EXPECT_EQ(wizard->forwardButton()->text(), "Gerar relatório");
     EXPECT_TRUE(wizard->backButton()->isEnabled());
@@ -259,22 +269,31 @@ const QStringList kThreeSteps{"Configurações gerais", "Configurações do clie
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EveryKind,
-    ::testing::Values(
-        KindCase{"megohmmeter", DeviceTypeEnum::megohmmeter, kFourSteps,
-                 {"equipmentNameControl", "equipmentIdentifierControl"},
-                 {"locationTestedControl"}},
-        KindCase{"microohmmeter", DeviceTypeEnum::microohmmeter, kFourSteps,
-                 {"equipmentNameControl", "equipmentIdentifierControl"},
-                 {"locationTestedControl"}},
-        KindCase{"milliohmmeter", DeviceTypeEnum::milliohmmeter, kThreeSteps,
-                 {"equipmentNameControl"},
-                 {"equipmentIdentifierControl", "locationTestedControl"}},
-        KindCase{"ttr", DeviceTypeEnum::ttr, kThreeSteps,
-                 {"equipmentNameControl", "equipmentIdentifierControl"},
-                 {"locationTestedControl"}},
-        KindCase{"ground_meter", DeviceTypeEnum::groundMeter, kThreeSteps,
-                 {"locationTestedControl"},
-                 {"equipmentNameControl", "equipmentIdentifierControl"}}),
+    ::testing::Values(KindCase{"megohmmeter",
+                               DeviceTypeEnum::megohmmeter,
+                               kFourSteps,
+                               {"equipmentNameControl", "equipmentIdentifierControl"},
+                               {"locationTestedControl"}},
+                      KindCase{"microohmmeter",
+                               DeviceTypeEnum::microohmmeter,
+                               kFourSteps,
+                               {"equipmentNameControl", "equipmentIdentifierControl"},
+                               {"locationTestedControl"}},
+                      KindCase{"milliohmmeter",
+                               DeviceTypeEnum::milliohmmeter,
+                               kThreeSteps,
+                               {"equipmentNameControl"},
+                               {"equipmentIdentifierControl", "locationTestedControl"}},
+                      KindCase{"ttr",
+                               DeviceTypeEnum::ttr,
+                               kThreeSteps,
+                               {"equipmentNameControl", "equipmentIdentifierControl"},
+                               {"locationTestedControl"}},
+                      KindCase{"ground_meter",
+                               DeviceTypeEnum::groundMeter,
+                               kThreeSteps,
+                               {"locationTestedControl"},
+                               {"equipmentNameControl", "equipmentIdentifierControl"}}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST_F(ReportWizard, StepCardMarksThePendingNameAfterAJumpToTheLastStep) {
@@ -294,7 +313,8 @@ TEST_F(ReportWizard, StepCardMarksThePendingNameAfterAJumpToTheLastStep) {
     EXPECT_NE(card->stepRow(0)->findChild<QLabel*>("stepPending"), nullptr);
     EXPECT_EQ(card->markOf(1), CustomVerticalStepCard::Mark::done);
     EXPECT_EQ(card->markOf(3), CustomVerticalStepCard::Mark::number);
-    for (int step = 0; step <= 3; ++step) EXPECT_EQ(card->indicatorColor(step), QColor(166, 32, 23));
+    for (int step = 0; step <= 3; ++step)
+        EXPECT_EQ(card->indicatorColor(step), QColor(166, 32, 23));
     EXPECT_EQ(card->barColor(2), QColor(166, 32, 23));
     EXPECT_EQ(wizard->forwardButton()->text(), "Gerar relatório");
 
@@ -334,7 +354,9 @@ TEST_P(MegohmmeterTests, SeveralTestCheckBoxesShowOnlyWithTwoTests) {
     }
     QStringList expected{"Gráficos de resistência", "Gráficos de tensão", "Gráficos de corrente",
                          "Tabela de resultados completa"};
-    if (count == 2) expected << "Gráfico de resistência por testes" << "Tabela de ensaios completa";
+    if (count == 2)
+        expected << "Gráfico de resistência por testes"
+                 << "Tabela de ensaios completa";
     EXPECT_EQ(labels, expected);
     screenshot(QString("wizard_megohmmeter_options_%1_tests").arg(count));
 
@@ -358,15 +380,15 @@ TEST_F(ReportWizard, MicroohmmeterOffersItsThreeSwitches) {
     auto* options = qobject_cast<CustomReportOptionsView*>(wizard->stepPage());
     ASSERT_NE(options, nullptr);
     QStringList labels;
-    for (const CustomCheckbox* box : options->checkboxes()) labels << box->label();
+    for (const CustomCheckbox* box : options->checkboxes())
+        labels << box->label();
     EXPECT_EQ(labels, (QStringList{"Gráficos de resistência", "Gráficos de corrente",
                                    "Tabela de resultados completa"}));
 }
 
 TEST_F(ReportWizard, PickedCompanyBringsItsRegistrationNumberAndLogo) {
-    CompanyModel stored(CompanyModel::Fields{.document = "12.345.678/0001-90",
-                                             .email = "contato@usina.com.br",
-                                             .name = "Usina Norte"});
+    CompanyModel stored(CompanyModel::Fields{
+        .document = "12.345.678/0001-90", .email = "contato@usina.com.br", .name = "Usina Norte"});
     stored.address.city = "Campinas";
     stored.address.postalCode = "13000-000";
     stored.logo.path = (picturesRoot / "logo.png").string();
@@ -438,8 +460,7 @@ TEST_F(ReportWizard, DateFieldReadsTypedDatesAndFallsBackWhenCleared) {
     ASSERT_NE(wizard, nullptr);
     CustomReactiveTextFormField* date = field(wizard, "dateControl");
     ASSERT_NE(date, nullptr);
-    EXPECT_EQ(date->lineEdit()->placeholderText(),
-              QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(date->lineEdit()->placeholderText(), QDate::currentDate().toString("dd/MM/yyyy"));
     const ReportPtr report = wizard->report();
     EXPECT_FALSE(report->performedAt.has_value());
 
@@ -473,7 +494,8 @@ TEST_F(ReportWizard, TabWalksTheFieldsAndEnterOnTheLastOneMovesOn) {
     for (std::size_t at = 0; at < info->fields().size(); ++at) {
         QWidget* focused = QApplication::focusWidget();
         for (CustomReactiveTextFormField* candidate : info->fields())
-            if (candidate->editor() == focused) walked << candidate->objectName();
+            if (candidate->editor() == focused)
+                walked << candidate->objectName();
         QTest::keyClick(focused, Qt::Key_Tab);
     }
     EXPECT_EQ(walked, (QStringList{"nameControl", "dateControl", "equipmentNameControl",
@@ -517,12 +539,16 @@ TEST_F(ReportWizard, SummaryListsWhatWasTypedAndAsksBeforeLeaving) {
 
     using Rows = std::vector<std::pair<QString, QString>>;
     std::vector<std::pair<QString, Rows>> shown;
-    for (const auto& section : summary->sections()) shown.emplace_back(section.title, section.rows);
+    for (const auto& section : summary->sections())
+        shown.emplace_back(section.title, section.rows);
     const std::vector<std::pair<QString, Rows>> expected = {
-        {"Informações gerais", {{"Nome do relatório", "Obra 7"}, {"Data do relatório", "05/03/2024"}}},
+        {"Informações gerais",
+         {{"Nome do relatório", "Obra 7"}, {"Data do relatório", "05/03/2024"}}},
         {"Informações da empresa", {{"Nome da empresa", "Zelmor Servicos"}, {"Cidade", "Recife"}}},
         {"Informações da empresa/cliente",
-         {{"Nome da empresa/cliente", "Cliente Sul"}, {"CEP", "01310-100"}, {"Endereço", "Av. Paulista"}}},
+         {{"Nome da empresa/cliente", "Cliente Sul"},
+          {"CEP", "01310-100"},
+          {"Endereço", "Av. Paulista"}}},
         {"Informações do operador", {{"Nome do operador", "Ana Lima"}}},
         {"Comentário", {{"", "Solo umido."}}},
     };
@@ -542,7 +568,8 @@ TEST_F(ReportWizard, SummaryListsWhatWasTypedAndAsksBeforeLeaving) {
     saveScreenshot(*question, "wizard_summary_leave");
     click(question->cancelButton());
     QTRY_VERIFY(wizard->summary() == nullptr);
-    EXPECT_EQ(NavigationController::currentPath(), ReportWizardKind::of(DeviceTypeEnum::groundMeter).route);
+    EXPECT_EQ(NavigationController::currentPath(),
+              ReportWizardKind::of(DeviceTypeEnum::groundMeter).route);
 
     // "Sair" leaves for the result screen, replacing the pages.
     click(wizard->forwardButton());
@@ -608,29 +635,11 @@ TEST_F(ReportWizard, MicroohmmeterWizardRendersResistanceAndCurrentCharts) {
         !record.chartResistanceData.isEmpty() && !record.chartCurrentData.isEmpty(), 3000);
 }
 
-
-// Opens nothing: the test reads the file itself.
-class NoViewer : public UrlLauncher {
-public:
-    bool openUrl(const QUrl& url) override {
-        opened.push_back(url.toLocalFile().toStdString());
-        return true;
-    }
-    std::vector<std::string> opened;
-};
-
-std::string pdfText(const fs::path& pdf) {
-    QProcess tool;
-    tool.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
-    EXPECT_TRUE(tool.waitForFinished(20000));
-    return QString::fromUtf8(tool.readAllStandardOutput()).toStdString();
-}
-
 TEST_F(ReportWizard, ExportsAPdfWithWhatWasTypedOnceForTwoPresses) {
     const fs::path out = root / "relatorios";
     fs::create_directories(out);
     int folderAsks = 0;
-    auto viewer = std::make_shared<NoViewer>();
+    auto viewer = std::make_shared<RecordingViewer>();
     PdfService& pdf = PdfService::instance();
     pdf.setUrlLauncher(viewer);
     pdf.setFolderPicker(std::make_shared<FunctionFolderPicker>([&](const std::string&) {
@@ -663,8 +672,9 @@ TEST_F(ReportWizard, ExportsAPdfWithWhatWasTypedOnceForTwoPresses) {
     auto* other = qobject_cast<CustomReportOtherView*>(wizard->stepPage());
     ASSERT_NE(other, nullptr);
     type(other->commentField(), "Isolamento dentro do esperado.");
-    for (const auto& [file, caption] : {std::pair<const char*, const char*>{"painel.png", "Painel frontal"},
-                                        {"cabos.jpg", "Cabos de saida"}}) {
+    for (const auto& [file, caption] :
+         {std::pair<const char*, const char*>{"painel.png", "Painel frontal"},
+          {"cabos.jpg", "Cabos de saida"}}) {
         click(other->imagesCard()->addButton());
         CustomImageUpdateModal* dialog = nullptr;
         QTRY_VERIFY((dialog = other->imagesCard()->dialog()) != nullptr && dialog->isVisible());
@@ -691,7 +701,8 @@ TEST_F(ReportWizard, ExportsAPdfWithWhatWasTypedOnceForTwoPresses) {
     EXPECT_EQ(folderAsks, 1);
     EXPECT_EQ(viewer->opened.size(), 1u);
     std::vector<fs::path> pdfs;
-    for (const auto& entry : fs::directory_iterator(out)) pdfs.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(out))
+        pdfs.push_back(entry.path());
     ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_EQ(pdfs[0].filename().string().rfind("Obra 7-", 0), 0u);
     // The summary stays for another export or for leaving.
