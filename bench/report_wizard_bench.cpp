@@ -18,7 +18,6 @@
 #include <QUrl>
 
 #include "core/adapters/test_file_adapter.h"
-#include "domain/models/device_model.h"
 #include "core/services/file_service.h"
 #include "core/services/folder_picker.h"
 #include "core/services/test_file_service.h"
@@ -26,6 +25,7 @@
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
 #include "core/storage/local_storage_service.h"
+#include "domain/models/device_model.h"
 #include "kovu_comm_usb/device_cubit.h"
 #include "kovu_comm_usb/device_service.h"
 #include "kovu_comm_usb/kovu_comm_usb.h"
@@ -69,9 +69,8 @@ class StallMeter {
 public:
     StallMeter() {
         _timer.setInterval(5);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            _longest = std::max(_longest, _sinceLast.restart());
-        });
+        QObject::connect(&_timer, &QTimer::timeout,
+                         [this] { _longest = std::max(_longest, _sinceLast.restart()); });
     }
     void start() {
         _longest = 0;
@@ -164,7 +163,8 @@ public:
 
     template <typename Done>
     static void waitFor(Done done) {
-        while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        while (!done())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
 
     MainWindow& window() { return *_window; }
@@ -220,7 +220,8 @@ void BM_ExportPdfToFileOnDisk(benchmark::State& state) {
     // The chart pictures are drawn by the wizard while it is shown; the user exports after that.
     QElapsedTimer charts;
     charts.start();
-    while (charts.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (charts.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     for (int press = 0; press < 8 && wizard->summary() == nullptr; ++press)
         wizard->forwardButton()->click();
     CustomReportSummaryModal* summary = wizard->summary();
@@ -240,7 +241,8 @@ void BM_ExportPdfToFileOnDisk(benchmark::State& state) {
         state.PauseTiming();
         // The next press must not find the overlay of this one still fading out.
         OpenWindow::waitFor([] { return !AppWrapCubit::isLoadingActive(); });
-        for (const auto& entry : fs::directory_iterator(window.outFolder)) fs::remove(entry.path());
+        for (const auto& entry : fs::directory_iterator(window.outFolder))
+            fs::remove(entry.path());
         state.ResumeTiming();
     }
     state.counters["longest_stall_ms"] = double(longestStall);

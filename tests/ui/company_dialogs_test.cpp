@@ -73,7 +73,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(temp.isValid());
         restart();
-        window.resize(1280, 720);
+        window.resize(testWindowSize());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }

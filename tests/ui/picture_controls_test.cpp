@@ -36,7 +36,7 @@ protected:
         writePicture(root / "red.png", QColor(166, 32, 23));
         writePicture(root / "blue.jpg", QColor(40, 90, 200));
         writePicture(root / "green.png", QColor(40, 160, 80));
-        host.resize(1280, 720);
+        host.resize(testWindowSize());
         column = new QVBoxLayout(&host);
     }
 

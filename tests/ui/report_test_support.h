@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSize>
+#include <QStringList>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
@@ -40,9 +42,25 @@ inline void writePicture(const std::filesystem::path& file, QColor color, int si
     ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
 }
 
-inline void saveScreenshot(QWidget& widget, const QString& name) {
+// The window these screens are tried in: 1280 × 720, the smallest the program allows, unless a
+// run for another screen sets ZELMOR_TEST_WINDOW ("1920x1080"); such a run also sets
+// ZELMOR_SCREENSHOT_TAG, so its pictures sit beside the others instead of over them.
+inline QSize testWindowSize() {
+    const QStringList size = qEnvironmentVariable("ZELMOR_TEST_WINDOW").split('x');
+    if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0)
+        return {size[0].toInt(), size[1].toInt()};
+    return {1280, 720};
+}
+
+// The path of a screenshot without its extension.
+inline QString screenshotPath(const QString& name) {
     QDir().mkpath(ZELMOR_SCREENSHOT_DIR);
-    const QString path = QDir(ZELMOR_SCREENSHOT_DIR).filePath(name + ".png");
+    const QString tag = qEnvironmentVariable("ZELMOR_SCREENSHOT_TAG");
+    return QDir(ZELMOR_SCREENSHOT_DIR).filePath(tag.isEmpty() ? name : name + "_" + tag);
+}
+
+inline void saveScreenshot(QWidget& widget, const QString& name) {
+    const QString path = screenshotPath(name) + ".png";
     EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
 }
 

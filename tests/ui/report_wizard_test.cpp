@@ -111,7 +111,7 @@ std::vector<TestLogBuilder> logsOf(DeviceTypeEnum kind, int count) {
 }
 
 // The program's services over a folder of their own, the device area with its result screens and
-// report wizards, in a window of the smallest size the program allows.
+// report wizards, in a window of the smallest size the program allows (or the run's own).
 class ReportWizard : public TemporaryServicesTest {
 protected:
     void SetUp() override {
@@ -130,7 +130,7 @@ protected:
                               [this]() -> UserLocalStorageService& { return *users; });
         NavigationController::toDispose("/app/home");
         window = std::make_unique<MainWindow>(AppWrapCubit::instance(), std::move(routes));
-        window->resize(1280, 720);
+        window->resize(testWindowSize());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         picturesRoot = root / "pictures";
@@ -714,10 +714,9 @@ TEST_F(ReportWizard, ExportsAPdfWithWhatWasTypedOnceForTwoPresses) {
                                  "Cabos de saida", "ENSAIO 1", "ENSAIO 2"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     QProcess render;
-    QDir().mkpath(ZELMOR_SCREENSHOT_DIR);
     render.start("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1",
                               QString::fromStdString(pdfs[0].string()),
-                              QDir(ZELMOR_SCREENSHOT_DIR).filePath("wizard_pdf_page")});
+                              screenshotPath("wizard_pdf_page")});
     EXPECT_TRUE(render.waitForFinished(20000));
 
     // Nothing of the report reached the stored lists.

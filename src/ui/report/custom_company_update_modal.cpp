@@ -20,8 +20,8 @@ CustomCompanyUpdateModal::CustomCompanyUpdateModal(const QString& kindWord,
                                                    const std::optional<CompanyModel>& company,
                                                    std::function<void(const CompanyModel&)> onSave,
                                                    QWidget* parent)
-    : CustomAppModal((company ? QStringLiteral("Editar ") : QStringLiteral("Adicionar ")) + kindWord,
-                     parent),
+    : CustomAppModal(
+          (company ? QStringLiteral("Editar ") : QStringLiteral("Adicionar ")) + kindWord, parent),
       _company(company ? CompanyModel::fromJson(company->toJson()) : CompanyModel()),
       _onSave(std::move(onSave)) {
     setObjectName("customCompanyUpdateModal");
@@ -42,10 +42,10 @@ CustomCompanyUpdateModal::CustomCompanyUpdateModal(const QString& kindWord,
     };
     for (int at = 0; at < 5; ++at) {
         // The name is required; the field shows so from the start.
-        _controls[at] = new FormControl(fromStd(specs[at].value),
-                                        at == 0 ? std::vector<Validator>{Validators::required()}
-                                                : std::vector<Validator>{},
-                                        this);
+        _controls[at] = new FormControl(
+            fromStd(specs[at].value),
+            at == 0 ? std::vector<Validator>{Validators::required()} : std::vector<Validator>{},
+            this);
         _controls[at]->setObjectName(specs[at].name);
         _fields[at] = new CustomReactiveTextFormField(*_controls[at], specs[at].label);
         _fields[at]->setObjectName(specs[at].name);
@@ -61,11 +61,13 @@ CustomCompanyUpdateModal::CustomCompanyUpdateModal(const QString& kindWord,
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(AppSpace::l);
     grid->setVerticalSpacing(AppSpace::main);
-    grid->addWidget(_fields[0], 0, 0, 1, 2);
-    grid->addWidget(_fields[1], 0, 2);
-    grid->addWidget(_fields[2], 1, 0);
-    grid->addWidget(_fields[3], 1, 1);
-    grid->addWidget(_fields[4], 1, 2);
+    // Top-aligned: the required name keeps room for its error line below, and the postal code
+    // beside it must not sink to the middle of that taller row.
+    grid->addWidget(_fields[0], 0, 0, 1, 2, Qt::AlignTop);
+    grid->addWidget(_fields[1], 0, 2, Qt::AlignTop);
+    grid->addWidget(_fields[2], 1, 0, Qt::AlignTop);
+    grid->addWidget(_fields[3], 1, 1, Qt::AlignTop);
+    grid->addWidget(_fields[4], 1, 2, Qt::AlignTop);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);

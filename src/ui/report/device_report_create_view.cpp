@@ -76,7 +76,8 @@ DeviceReportCreateView::DeviceReportCreateView(const ReportWizardKind& kind, Dev
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpace::l);
 
-    _leave = new CustomButton(QStringLiteral("Voltar para tela de resultado"), AppAssets::arrowLeft32);
+    _leave =
+        new CustomButton(QStringLiteral("Voltar para tela de resultado"), AppAssets::arrowLeft32);
     _leave->setObjectName("reportLeave");
     _leave->setFillColor(QColor(Qt::transparent));
     _leave->setTextStyle(AppTextStyles::normal());
@@ -135,8 +136,9 @@ void DeviceReportCreateView::_renderCharts(QLayout* into) {
             input->step = _kind.chartStep;
             const TestPtr target = test;
             const auto store = chart.store;
-            charts.push_back(new CustomLineChart(
-                *input, [target, store](QByteArray picture) { store(*target, std::move(picture)); }));
+            charts.push_back(new CustomLineChart(*input, [target, store](QByteArray picture) {
+                store(*target, std::move(picture));
+            }));
         }
     }
     if (auto* megohmmeter = dynamic_cast<ReportMegohmmeterModel*>(_report.get());
@@ -145,10 +147,11 @@ void DeviceReportCreateView::_renderCharts(QLayout* into) {
         if (!merged.values.empty()) {
             // The report holds the picture; the wizard drops the report before the chart.
             std::weak_ptr<ReportModel> owner = _report;
-            charts.push_back(new CustomColumnChart(merged, [owner, megohmmeter](QByteArray picture) {
-                if (owner.lock())
-                    megohmmeter->chartMergedTestsData = std::move(picture);
-            }));
+            charts.push_back(
+                new CustomColumnChart(merged, [owner, megohmmeter](QByteArray picture) {
+                    if (owner.lock())
+                        megohmmeter->chartMergedTestsData = std::move(picture);
+                }));
         }
     }
     if (charts.empty())
@@ -245,13 +248,15 @@ QWidget* DeviceReportCreateView::_buildPage() {
     if (_currentPage == 0) {
         auto* page = new CustomReportInfoView(report, _kind, _storage);
         connect(page, &CustomReportInfoView::rebuildRequested, this, rebuildLater);
-        connect(page, &CustomReportInfoView::forwardRequested, this, &DeviceReportCreateView::forward);
+        connect(page, &CustomReportInfoView::forwardRequested, this,
+                &DeviceReportCreateView::forward);
         return page;
     }
     if (_currentPage == 1) {
         auto* page = new CustomClientInfoView(report, _storage);
         connect(page, &CustomClientInfoView::rebuildRequested, this, rebuildLater);
-        connect(page, &CustomClientInfoView::forwardRequested, this, &DeviceReportCreateView::forward);
+        connect(page, &CustomClientInfoView::forwardRequested, this,
+                &DeviceReportCreateView::forward);
         return page;
     }
     if (_kind.hasChartOptions && _currentPage == 2)
