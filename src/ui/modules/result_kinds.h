@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include <QString>
+#include <QStringList>
+
 #include "domain/enums/device_kind.h"
 #include "domain/models/scaled_series.h"
 #include "ui/charts/test_chart_inputs.h"
@@ -28,6 +31,32 @@ struct ResultSeriesChart {
     const char* shortTabLabel;
 };
 
+// What sets one instrument kind's report wizard apart from the others. The five wizards are one
+// screen over this part of the kind's row.
+struct ReportWizardKind {
+    // The fields that name what was tested.
+    enum class Subject {
+        objectNameAndIdentifier,  // "Nome do objeto avaliado" and "N° de identificação do objeto"
+        objectName,               // the name only
+        location,                 // "Nome do lugar/terreno avaliado"
+    };
+
+    DeviceTypeEnum type;
+    const char* route;
+    // Where "back" and leaving go.
+    const char* resultRoute;
+    // "Gráficos e tabela" before "Outros".
+    bool hasChartOptions;
+    Subject subject;
+    // The horizontal step of the report's line charts (sample i drawn at i × step).
+    int chartStep;
+
+    QStringList stepNames() const;
+    int stepCount() const { return static_cast<int>(stepNames().size()); }
+
+    static const ReportWizardKind& of(DeviceTypeEnum type);
+};
+
 // What the screens know of an instrument kind, in one row per kind (the routes are in its
 // DeviceKind row).
 struct ResultKind {
@@ -38,6 +67,8 @@ struct ResultKind {
     std::vector<int> testsTableWeights;
     // The kind's result screen, over the device area's state holder and test file service.
     QWidget* (*makeResultPage)(DeviceCubit& cubit, TestFileService& tests);
+    // The kind's report wizard.
+    ReportWizardKind report;
 };
 
 const ResultKind& resultKindOf(DeviceTypeEnum type);

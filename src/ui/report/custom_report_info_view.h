@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "domain/models/report_model.h"
-#include "ui/report/report_wizard_kind.h"
+#include "ui/modules/result_kinds.h"
 
 namespace zelmor {
 

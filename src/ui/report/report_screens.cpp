@@ -10,7 +10,7 @@ namespace zelmor {
 
 void registerReportScreens(RouteTable& routes, DeviceModule& devices,
                            std::function<UserLocalStorageService&()> storage) {
-    // One wizard serves every kind; its row of the wizard table says what differs.
+    // One wizard serves every kind; the wizard part of the kind's row says what differs.
     for (const DeviceKind& kind : kDeviceKinds) {
         const ReportWizardKind& wizard = ReportWizardKind::of(kind.type);
         routes.set(wizard.route, [&devices, storage, &wizard] {
