@@ -6,31 +6,26 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
 #include <QElapsedTimer>
 #include <QPixmap>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
 #include "core/adapters/test_file_adapter.h"
-#include "core/services/file_service.h"
 #include "core/services/folder_picker.h"
-#include "core/services/test_file_service.h"
 #include "core/services/user_local_storage_service.h"
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
-#include "core/storage/local_storage_service.h"
 #include "domain/models/device_model.h"
 #include "kovu_comm_usb/device_cubit.h"
-#include "kovu_comm_usb/device_service.h"
 #include "kovu_comm_usb/kovu_comm_usb.h"
 #include "report/pdf_service.h"
 #include "report/url_launcher.h"
+#include "support/services_folder.h"
 #include "support/test_log_builder.h"
 #include "ui/devices/device_module.h"
 #include "ui/kit/custom_button.h"
@@ -102,17 +97,12 @@ public:
 class OpenWindow {
 public:
     OpenWindow() {
-        const fs::path root(_temp.path().toStdString());
-        _storage = std::make_unique<LocalStorageService>(root / "boxes");
-        _storage->initUser();
-        _files = std::make_unique<FileService>(root / "docs");
-        _files->init();
-        _tests = std::make_unique<TestFileService>(*_files, std::chrono::milliseconds(0));
-        _registry = std::make_unique<DeviceService>(*_storage, *_tests, _usb);
-        _users = std::make_unique<UserLocalStorageService>(*_storage);
+        _services.start(_usb);
+        _users = std::make_unique<UserLocalStorageService>(*_services.storage);
         _users->init();
-        _module = std::make_unique<DeviceModule>([this]() -> DeviceService& { return *_registry; },
-                                                 [this]() -> TestFileService& { return *_tests; });
+        _module = std::make_unique<DeviceModule>(
+            [this]() -> DeviceService& { return *_services.registry; },
+            [this]() -> TestFileService& { return *_services.tests; });
         RouteTable routes = RouteTable::standard();
         _module->registerRoutes(routes, _sidebar);
         registerResultScreens(routes, *_module);
@@ -123,7 +113,7 @@ public:
         _window->resize(1920, 1080);
         _window->show();
 
-        outFolder = root / "relatorios";
+        outFolder = _services.root / "relatorios";
         fs::create_directories(outFolder);
         viewer = std::make_shared<RecordingViewer>();
         PdfService& pdf = PdfService::instance();
@@ -174,12 +164,8 @@ public:
     std::shared_ptr<RecordingViewer> viewer;
 
 private:
-    QTemporaryDir _temp;
-    std::unique_ptr<LocalStorageService> _storage;
-    std::unique_ptr<FileService> _files;
-    std::unique_ptr<TestFileService> _tests;
     KovuCommUsb _usb;
-    std::unique_ptr<DeviceService> _registry;
+    ServicesFolder _services;
     std::unique_ptr<UserLocalStorageService> _users;
     SidebarCubit _sidebar;
     std::unique_ptr<DeviceModule> _module;

@@ -1,46 +1,34 @@
 // Opening the megohmmeter result screen on a run of 100,000 samples, to its first painted frame
-// with the run shown: the cards, the sample table, the voltage chart and the frame around them. The floor is the
-// same screen on a run of a single sample, so the ratio is what the samples cost.
+// with the run shown: the cards, the sample table, the voltage chart and the frame around them. The
+// floor is the same screen on a run of a single sample, so the ratio is what the samples cost.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include <QApplication>
 #include <QPixmap>
-#include <QTemporaryDir>
 
-#include "widget_bench_main.h"
 #include "core/adapters/test_file_adapter.h"
-#include "core/services/file_service.h"
-#include "core/services/test_file_service.h"
-#include "core/storage/local_storage_service.h"
 #include "kovu_comm_usb/device_cubit.h"
-#include "kovu_comm_usb/device_service.h"
 #include "kovu_comm_usb/kovu_comm_usb.h"
+#include "support/services_folder.h"
 #include "support/test_log_builder.h"
 #include "ui/modules/megohmmeter/device_megohmmeter_test_result_page.h"
+#include "widget_bench_main.h"
 
 namespace {
 
 using namespace zelmor;
-namespace fs = std::filesystem;
 
 // The services the screen reads from, over a folder of their own, with one run opened.
 class OpenRun {
 public:
     explicit OpenRun(int samples) {
-        const fs::path root(_temp.path().toStdString());
-        _storage = std::make_unique<LocalStorageService>(root / "boxes");
-        _storage->initUser();
-        _files = std::make_unique<FileService>(root / "docs");
-        _files->init();
-        _tests = std::make_unique<TestFileService>(*_files, std::chrono::milliseconds(0));
-        _registry = std::make_unique<DeviceService>(*_storage, *_tests, _usb);
-        _cubit = std::make_unique<DeviceCubit>(*_registry, *_tests);
+        _services.start(_usb);
+        _cubit = std::make_unique<DeviceCubit>(*_services.registry, *_services.tests);
 
         TestLogBuilder log = TestLogBuilder::megohmmeter();
         for (int i = 0; i < samples; ++i) {
@@ -56,15 +44,11 @@ public:
     }
 
     DeviceCubit& cubit() { return *_cubit; }
-    TestFileService& tests() { return *_tests; }
+    TestFileService& tests() { return *_services.tests; }
 
 private:
-    QTemporaryDir _temp;
-    std::unique_ptr<LocalStorageService> _storage;
-    std::unique_ptr<FileService> _files;
-    std::unique_ptr<TestFileService> _tests;
     KovuCommUsb _usb;
-    std::unique_ptr<DeviceService> _registry;
+    ServicesFolder _services;
     std::unique_ptr<DeviceCubit> _cubit;
 };
 
@@ -76,7 +60,8 @@ void BM_MegohmmeterScreenFirstFrame(benchmark::State& state) {
         page.show();
         // The run's page is prepared off the user-interface thread; the window stays live
         // meanwhile and the body comes with the posted result.
-        while (page.view()->isLoading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (page.view()->isLoading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QPixmap frame = page.grab();
         benchmark::DoNotOptimize(frame);
     }
@@ -88,5 +73,6 @@ BENCHMARK(BM_MegohmmeterScreenFirstFrame)->Arg(1)->Arg(100'000)->Unit(benchmark:
 
 int main(int argc, char** argv) {
     return zelmor::bench::runWidgetBenchmarks(
-        argc, argv, {{"BM_MegohmmeterScreenFirstFrame/100000", "BM_MegohmmeterScreenFirstFrame/1"}});
+        argc, argv,
+        {{"BM_MegohmmeterScreenFirstFrame/100000", "BM_MegohmmeterScreenFirstFrame/1"}});
 }

@@ -1,50 +1,49 @@
 #pragma once
 
-// The program's stores and services over a temporary folder, started as the program starts them:
-// the box store (boxes/), the file service (docs/), the test file service without its start-up
-// delay, and the device registry over a USB transport.
+// The program's stores and services over a temporary folder (see ServicesFolder), for a test.
 
-#include <chrono>
-#include <filesystem>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTest>
 
-#include "core/services/file_service.h"
-#include "core/services/test_file_service.h"
-#include "core/storage/local_storage_service.h"
-#include "kovu_comm_usb/device_service.h"
-#include "kovu_comm_usb/kovu_comm_usb.h"
+#include "domain/models/device_model.h"
+#include "support/services_folder.h"
+#include "support/test_log_builder.h"
 
 namespace zelmor {
 
-class TemporaryServicesTest : public ::testing::Test {
+class TemporaryServicesTest : public ::testing::Test, protected ServicesFolder {
 protected:
-    void startServices(KovuCommUsb& usb) {
-        ASSERT_TRUE(temp.isValid());
-        root = std::filesystem::path(temp.path().toStdString());
-        storage = std::make_unique<LocalStorageService>(root / "boxes");
-        storage->initUser();
-        files = std::make_unique<FileService>(root / "docs");
-        files->init();
-        tests = std::make_unique<TestFileService>(*files, std::chrono::milliseconds(0));
-        restartRegistry(usb);
+    void startServices(KovuCommUsb& usb) { ASSERT_TRUE(start(usb)); }
+
+    // Writes the logs where the tests downloaded from instrument `serial` are kept, as 1.LOG,
+    // 2.LOG and so on, and has the test file service read them. Returns them in that order.
+    TestList downloadLogs(const std::string& serial, const std::vector<TestLogBuilder>& logs) {
+        const std::filesystem::path folder = files->testsPath() / serial;
+        for (std::size_t at = 0; at < logs.size(); ++at)
+            logs[at].writeTo(folder / (std::to_string(at + 1) + ".LOG"));
+        tests->init();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tests->tests().size() == logs.size(); }, 10000));
+        TestList read = tests->tests();
+        std::sort(read.begin(), read.end(),
+                  [](const TestPtr& a, const TestPtr& b) { return a->pathLocal < b->pathLocal; });
+        return read;
     }
 
-    // A fresh registry over the same stores, as after a restart of the program.
-    void restartRegistry(KovuCommUsb& usb) {
-        registry.reset();
-        registry = std::make_unique<DeviceService>(*storage, *tests, usb);
-        registry->_init();
+    // A record of instrument `serial` of the given kind, holding `tests`.
+    static std::shared_ptr<DeviceModel> instrument(DeviceTypeEnum kind, const std::string& serial,
+                                                   const TestList& tests) {
+        auto device = std::make_shared<DeviceModel>();
+        device->type = kind;
+        device->modelVersion = defaultModelOfType(kind);
+        device->serialNumber = serial;
+        *device->tests = tests;
+        return device;
     }
-
-    QTemporaryDir temp;
-    std::filesystem::path root;
-    std::unique_ptr<LocalStorageService> storage;
-    std::unique_ptr<FileService> files;
-    std::unique_ptr<TestFileService> tests;
-    std::unique_ptr<DeviceService> registry;
 };
 
 }  // namespace zelmor

@@ -167,22 +167,9 @@ protected:
     // row's "Visualizar ensaio", several by ticking every row and pressing "Abrir ensaios".
     // Returns the tests in log order.
     TestList openTests(DeviceTypeEnum kind, const std::vector<TestLogBuilder>& logs) {
-        const fs::path folder = files->testsPath() / kSerial;
-        for (std::size_t at = 0; at < logs.size(); ++at)
-            logs[at].writeTo(folder / (std::to_string(at + 1) + ".LOG"));
-        tests->init();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return tests->tests().size() == logs.size(); },
-                                    kLoadWaitMs));
-        TestList opened = tests->tests();
-        std::sort(opened.begin(), opened.end(),
-                  [](const TestPtr& a, const TestPtr& b) { return a->pathLocal < b->pathLocal; });
-        auto device = std::make_shared<DeviceModel>();
-        device->type = kind;
-        device->modelVersion = defaultModelOfType(kind);
-        device->serialNumber = kSerial;
-        *device->tests = opened;
+        const TestList opened = downloadLogs(kSerial, logs);
         DeviceCubit& cubit = module->deviceCubit();
-        cubit.connect(device);
+        cubit.connect(instrument(kind, kSerial, opened));
 
         NavigationController::to(DeviceTestsSavedView::kRoute);
         CustomTestsView* panel = nullptr;
