@@ -9,12 +9,10 @@
 // A report with ten 4000 × 3000 JPEG photographs, each drawn as a report picture (fitted into
 // 250 × 200), composed and saved: its time and its file size (file_MB).
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -29,6 +27,7 @@
 #include <QPdfWriter>
 
 #include "domain/models/report_megohmmeter_model.h"
+#include "peak_memory.h"
 #include "ratio_reporter.h"
 #include "report/app_pdf_text_styles.h"
 #include "report/pdf_blocks.h"
@@ -36,6 +35,8 @@
 #include "report/pdf_service.h"
 
 namespace {
+
+using zelmor::bench::ExtraPeakMemory;
 
 using namespace zelmor;
 
@@ -56,30 +57,6 @@ std::filesystem::path benchFolder() {
     }();
     return folder;
 }
-
-long statusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    }
-    return -1;
-}
-
-// Peak resident memory from here on, less what is resident now (see xlsx_export_bench).
-class ExtraPeakMemory {
-public:
-    ExtraPeakMemory() {
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        _start = statusKiB("VmRSS:");
-    }
-    double mebibytes() const { return static_cast<double>(statusKiB("VmHWM:") - _start) / 1024.0; }
-
-private:
-    long _start = 0;
-};
 
 // The cells of a megohmmeter sample table: time, voltage, resistance, current.
 std::vector<std::array<std::string, 4>> sampleRows(int count) {

@@ -8,12 +8,10 @@
 // to what the process already holds (its test records) is reported for 100,000 and 1,000,000
 // rows, as the counter extra_peak_MiB.
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,9 +23,12 @@
 #include "core/adapters/test_file_adapter.h"
 #include "domain/helpers/date_time_helper.h"
 #include "domain/models/test_megohmmeter_model.h"
+#include "peak_memory.h"
 #include "ratio_reporter.h"
 
 namespace {
+
+using zelmor::bench::ExtraPeakMemory;
 
 using namespace zelmor;
 
@@ -72,33 +73,6 @@ const std::shared_ptr<TestMegohmmeterModel>& testOf(std::size_t samples) {
     }
     return test;
 }
-
-long statusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stol(line.substr(std::string(field).size()));
-        }
-    }
-    return -1;
-}
-
-// Peak resident memory from here on, less what is resident now: writing "5" to clear_refs
-// starts a new high-water mark at the current size. Free heap is handed back first, so that
-// memory the measured code takes shows up even where an earlier run left room in the heap.
-class ExtraPeakMemory {
-public:
-    ExtraPeakMemory() {
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        _start = statusKiB("VmRSS:");
-    }
-    double mebibytes() const { return static_cast<double>(statusKiB("VmHWM:") - _start) / 1024.0; }
-
-private:
-    long _start = 0;
-};
 
 const QDateTime kNow(QDate(2026, 12, 14), QTime(8, 5, 9));
 
