@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "support/alert_recorder.h"
 #include "ui/kit/custom_button.h"
@@ -20,8 +22,8 @@
 #include "ui/report/custom_image_selection_card.h"
 #include "ui/report/custom_image_update_modal.h"
 #include "ui/report/custom_images_selection_card.h"
-#include "ui/shell/custom_notification_dialog.h"
 #include "ui/report_test_support.h"
+#include "ui/shell/custom_notification_dialog.h"
 
 namespace zelmor {
 namespace {
@@ -205,7 +207,10 @@ TEST_F(PictureControls, VanishedDamagedAndForeignFilesShowThePlaceholder) {
     // A photograph whose file is gone, one whose bytes start like a PNG but do not decode, and
     // one that is text with a picture's name.
     writePicture(root / "gone.png", Qt::gray);
-    { std::ofstream(root / "broken.png", std::ios::binary) << "\x89PNG\r\n\x1a\n" << std::string(64, 'x'); }
+    {
+        std::ofstream(root / "broken.png", std::ios::binary) << "\x89PNG\r\n\x1a\n"
+                                                             << std::string(64, 'x');
+    }
     { std::ofstream(root / "notes.png") << "not a picture"; }
     std::vector<ImageCommentModel> pictures(3);
     pictures[0].path = file("gone.png");
@@ -297,11 +302,49 @@ TEST_F(PictureControls, LogoCardSavesIntoItsRecordAndDeletesToAFreshOne) {
     EXPECT_EQ(card->thumbnail(), nullptr);
 }
 
+// The dialog asks for more height than a 1280 × 720 window leaves it: the picture gives up room,
+// so the caption and the buttons stay in sight without scrolling; a tall window takes it at
+// (nearly) its full size.
+TEST_F(PictureControls, PictureDialogFitsShortAndTallWindows) {
+    struct Case {
+        int windowHeight;
+        bool pictureShrinks;
+    };
+    std::vector<ImageCommentModel> pictures;
+    auto* card = show<CustomImagesSelectionCard>(pictures);
+    for (const Case& c : {Case{720, true}, Case{1080, false}}) {
+        SCOPED_TRACE(c.windowHeight);
+        host.resize(1280, c.windowHeight);
+        click(card->addButton());
+        auto* dialog = dialogOf(card->dialog());
+        ASSERT_NE(dialog, nullptr);
+        picker.next = file("red.png");
+        click(dialog->pickArea());
+        QTest::qWait(100);
+        const int side = dialog->pickArea()->width();
+        if (c.pictureShrinks) {
+            EXPECT_LT(side, CustomImageUpdateModal::kPictureArea - 40);
+            EXPECT_GE(side, CustomImageUpdateModal::kSmallestPictureArea);
+        } else {
+            EXPECT_GT(side, CustomImageUpdateModal::kPictureArea - 40);
+        }
+        EXPECT_EQ(dialog->pickArea()->height(), side);
+        EXPECT_TRUE(dialog->pickArea()->showsPicture());
+        auto* scroll = dialog->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        saveScreenshot(*dialog, QString("picture_dialog_window_%1").arg(c.windowHeight));
+        click(dialog->cancelButton());
+        QTRY_VERIFY(card->dialog() == nullptr);
+    }
+}
+
 TEST_F(PictureControls, ThumbnailVeilsUnderTheMouse) {
     ImageCommentModel picture;
     picture.loadFromFile(file("red.png"));
     int taps = 0;
-    auto* thumbnail = new CustomImageMiniatureCard(picture, 80, 80, [&] { ++taps; }, &host);
+    auto* thumbnail = new CustomImageMiniatureCard(
+        picture, 80, 80, [&] { ++taps; }, &host);
     column->addWidget(thumbnail);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));

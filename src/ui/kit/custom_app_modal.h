@@ -42,6 +42,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The scrolled area that holds the content.
+    QScrollArea* contentScroll() const { return _scrollArea; }
 
 private:
     void _applySizeLimits();

@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/state/app_wrap_cubit.h"
@@ -44,19 +47,28 @@ QString ImagePickArea::invitationText() const {
 }
 
 void ImagePickArea::setPicture(ImageCommentModel& picture) {
+    _image = picture.hasImage() ? QImage::fromData(picture.bytes) : QImage();
+    _fitPicture();
+}
+
+void ImagePickArea::setSide(int side) {
+    if (side == width())
+        return;
+    setFixedSize(side, side);
+    _fitPicture();
+}
+
+void ImagePickArea::_fitPicture() {
     _showsPicture = false;
     _pixmap = QPixmap();
-    if (picture.hasImage()) {
-        const QImage image = QImage::fromData(picture.bytes);
-        if (!image.isNull()) {
-            const QSizeF fitted = IconHelper::getImageSizeWithAspectRatio(
-                QSizeF(image.size()), QSizeF(size()));
-            const qreal ratio = devicePixelRatioF();
-            _pixmap = QPixmap::fromImage(image.scaled((fitted * ratio).toSize(), Qt::KeepAspectRatio,
-                                                      Qt::SmoothTransformation));
-            _pixmap.setDevicePixelRatio(ratio);
-            _showsPicture = true;
-        }
+    if (!_image.isNull()) {
+        const QSizeF fitted =
+            IconHelper::getImageSizeWithAspectRatio(QSizeF(_image.size()), QSizeF(size()));
+        const qreal ratio = devicePixelRatioF();
+        _pixmap = QPixmap::fromImage(_image.scaled((fitted * ratio).toSize(), Qt::KeepAspectRatio,
+                                                   Qt::SmoothTransformation));
+        _pixmap.setDevicePixelRatio(ratio);
+        _showsPicture = true;
     }
     update();
 }
@@ -131,8 +143,7 @@ CustomImageUpdateModal::CustomImageUpdateModal(Inputs inputs, QWidget* parent)
         _image = ImageCommentModel::fromJson(_inputs.picture->toJson());
         _isNew = _inputs.picture->path.empty();
     }
-    setTitle((_isNew ? QStringLiteral("Adicionar ") : QStringLiteral("Editar ")) +
-                  _inputs.label);
+    setTitle((_isNew ? QStringLiteral("Adicionar ") : QStringLiteral("Editar ")) + _inputs.label);
 
     auto* pictureRow = new QWidget;
     auto* row = new QHBoxLayout(pictureRow);
@@ -178,6 +189,20 @@ CustomImageUpdateModal::CustomImageUpdateModal(Inputs inputs, QWidget* parent)
 
     setPreferredSize(
         QSize(kWidth, _inputs.showComment ? kHeightWithCaption : kHeightWithoutCaption));
+}
+
+void CustomImageUpdateModal::showEvent(QShowEvent* event) {
+    CustomAppModal::showEvent(event);
+    // Once the dialog is laid out at the size the window allows.
+    QTimer::singleShot(0, this, &CustomImageUpdateModal::_fitToWindow);
+}
+
+void CustomImageUpdateModal::_fitToWindow() {
+    // In a short window the picture shrinks before anything has to scroll, so the caption and
+    // the buttons stay in sight.
+    const int overflow = contentScroll()->verticalScrollBar()->maximum();
+    if (overflow > 0)
+        _area->setSide(qMax(kSmallestPictureArea, _area->width() - overflow));
 }
 
 void CustomImageUpdateModal::chooseFile() {

@@ -3,6 +3,9 @@
 #include <functional>
 #include <optional>
 
+#include <QImage>
+#include <QPixmap>
+
 #include "domain/models/image_comment_model.h"
 #include "ui/kit/custom_app_modal.h"
 
@@ -27,6 +30,8 @@ public:
     static constexpr int kHeightWithCaption = 650;
     static constexpr int kHeightWithoutCaption = 520;
     static constexpr int kPictureArea = 300;
+    // The picture gives up room to a short window down to this side.
+    static constexpr int kSmallestPictureArea = 160;
 
     struct Inputs {
         QString label;  // the noun in the title: "imagem"
@@ -53,8 +58,12 @@ public:
     // The delete confirmation while it is open; null otherwise.
     CustomNotificationDialog* deleteConfirmation() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void _confirmDelete();
+    void _fitToWindow();
 
     Inputs _inputs;
     ImageCommentModel _image;
@@ -83,6 +92,9 @@ public:
     bool showsPicture() const { return _showsPicture; }
     QString invitationText() const;
 
+    // A square of `side`; the picture is fitted again.
+    void setSide(int side);
+
 signals:
     void clicked();
 
@@ -93,6 +105,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void _fitPicture();
+
+    QImage _image;
     QPixmap _pixmap;
     bool _showsPicture = false;
     bool _hovered = false;
