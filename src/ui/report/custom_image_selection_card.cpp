@@ -6,6 +6,7 @@
 #include "ui/report/custom_image_miniature_card.h"
 #include "ui/report/custom_image_update_modal.h"
 #include "ui/styles/app_assets.h"
+#include "ui/styles/app_colors.h"
 #include "ui/styles/app_space.h"
 
 namespace zelmor {
@@ -38,6 +39,7 @@ void CustomImageSelectionCard::_rebuild() {
         hasImage ? QStringLiteral("Editar logo") : QStringLiteral("Selecionar logo"),
         hasImage ? AppAssets::edit32 : AppAssets::imageMiniature120, this);
     _button->setObjectName("logoButton");
+    _button->setIconColor(QColor(AppColors::white));
     _button->setFixedSize(kButtonWidth, kHeight);
     connect(_button, &QAbstractButton::clicked, this, &CustomImageSelectionCard::openDialog);
     _row->addWidget(_button);
