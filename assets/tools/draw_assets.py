@@ -159,6 +159,22 @@ def draw_logos():
     write(IMAGES, "logo_big", body, big_width, 136)
 
 
+PULSE = ("M6 22.2H13.2L16.4 13.6L21.2 30.2L25.6 16.8L27.6 22.2H34V18.8H30L25.8 8.6L21.2 22.8L16.6 6.8"
+         "L11 18.8H6Z")
+
+
+def draw_app_icon():
+    """The desktop's icon of the program (menu, task bar, package): the mark in off-white on the
+    brand red, with the margin that icon themes leave around a square icon."""
+    margin, size = 8, 112
+    s = size / 40.0
+    body = (f'<rect x="{margin}" y="{margin}" width="{size}" height="{size}" rx="{9 * s:.1f}" '
+            f'fill="{RED}"/>\n'
+            f'<path transform="translate({margin} {margin}) scale({s:.4f})" fill="{OFF_WHITE}" '
+            f'd="{PULSE}"/>')
+    write(IMAGES, "app_icon", body, 128, 128)
+
+
 # Seven-segment style capitals and digits for the model plates, on a 4 x 6 grid.
 PLATE_GLYPHS = {
     "T": [[(0, 0), (4, 0)], [(2, 0), (2, 6)]],
@@ -348,4 +364,5 @@ def draw_instruments():
 if __name__ == "__main__":
     draw_icons()
     draw_logos()
+    draw_app_icon()
     draw_instruments()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QIcon>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -30,6 +31,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/route_table.h"
 #include "ui/shell/sidebar_cubit.h"
+#include "zelmor_identity.h"
 
 namespace {
 
@@ -39,14 +41,26 @@ constexpr int kExitAlreadyRunning = 1;
 // Only with --exit-after-start: start-up stopped before the home screen.
 constexpr int kExitStartupStopped = 2;
 
-void printUsage() {
+void printHelp() {
     std::fputs(
-        "usage: zelmor [--exit-after-start] [--exit-after-first-frame]\n"
-        "  --exit-after-start  start as usual and quit with 0 once the home screen is shown\n"
-        "                      (checks of an installation; nothing waits for the user: a\n"
-        "                      start-up that stops quits at once with 1 or 2)\n"
-        "  --exit-after-first-frame  quit with 0 once the window is first painted, after\n"
-        "                      writing \"first-frame\" (the start-up benchmark)\n",
+        "Usage: zelmor [OPTION]... [QT OPTION]...\n"
+        "The desktop companion of Zelmor's electrical test instruments: recognises the\n"
+        "instruments plugged in over USB, downloads and shows their test logs, exports them to\n"
+        "XLSX and composes PDF reports.\n"
+        "\n"
+        "Options:\n"
+        "      --exit-after-start        start as usual and quit once the home screen is shown\n"
+        "                                (checks of an installation; nothing waits for the user)\n"
+        "      --exit-after-first-frame  quit once the window is first painted, after writing\n"
+        "                                \"first-frame\" (the start-up benchmark)\n"
+        "  -h, --help                    display this help and exit\n"
+        "      --version                 output version information and exit\n"
+        "Qt's own options (-platform NAME, -style NAME, ...) are passed on to Qt.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  if OK,\n"
+        "  1  if another copy of the program is running,\n"
+        "  2  if start-up stopped (with --exit-after-start, or after the user chose to quit).\n",
         stdout);
 }
 
@@ -74,7 +88,10 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[at], "--exit-after-first-frame") == 0) {
             exitAfterFirstFrameFlag = true;
         } else if (std::strcmp(argv[at], "--help") == 0 || std::strcmp(argv[at], "-h") == 0) {
-            printUsage();
+            printHelp();
+            return 0;
+        } else if (std::strcmp(argv[at], "--version") == 0) {
+            std::puts("zelmor " ZELMOR_VERSION);
             return 0;
         }
         // Anything else is left to Qt (-platform, -style, ...).
@@ -87,6 +104,11 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("zelmor");
+    QApplication::setApplicationVersion(QStringLiteral(ZELMOR_VERSION));
+    // The installed desktop entry's name: the desktop shows the entry's icon and name for the
+    // window and groups it with the menu's launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZELMOR_DESKTOP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app_icon.svg")));
     const QString logPath =
         DiagnosticLog::install(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     qCInfo(lcMain).noquote() << "diagnostic log:" << logPath;

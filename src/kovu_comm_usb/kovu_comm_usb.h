@@ -25,7 +25,7 @@ class KovuCommUsb : public QObject {
 public:
     struct Options {
         // The monitor library; empty: ZELMOR_USB_MONITOR_LIB, else libKovuCommUsbLib.so beside
-        // the executable.
+        // the executable (build tree) or in ../lib/zelmor/ from it (installed tree).
         std::filesystem::path libraryPath;
         // Serial backend: empty: ZELMOR_SERIAL_BACKEND ("posix" or "libserialport"), else
         // libserialport.

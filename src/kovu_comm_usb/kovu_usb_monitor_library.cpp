@@ -46,7 +46,14 @@ std::filesystem::path KovuUsbMonitorLibrary::resolvePath(
     if (const char* env = std::getenv("ZELMOR_USB_MONITOR_LIB"); env != nullptr && *env != '\0') {
         return env;
     }
-    return executableFolder() / kDefaultLibraryName;
+    // The build tree keeps the libraries beside the programs in bin/; an installed tree keeps
+    // them, private to the program, in lib/zelmor/ beside bin/.
+    const std::filesystem::path folder = executableFolder();
+    std::error_code error;
+    if (std::filesystem::exists(folder / kDefaultLibraryName, error)) {
+        return folder / kDefaultLibraryName;
+    }
+    return folder.parent_path() / "lib" / "zelmor" / kDefaultLibraryName;
 }
 
 std::unique_ptr<KovuUsbMonitorLibrary> KovuUsbMonitorLibrary::load(

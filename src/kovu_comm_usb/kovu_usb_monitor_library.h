@@ -22,7 +22,8 @@ public:
     using CloseComPort = std::int32_t (*)(std::int32_t);
 
     // Where the program looks for the library: `explicitPath` when given, else the environment
-    // variable ZELMOR_USB_MONITOR_LIB, else libKovuCommUsbLib.so beside the executable.
+    // variable ZELMOR_USB_MONITOR_LIB, else libKovuCommUsbLib.so beside the executable when it
+    // is there (build tree), else in lib/zelmor/ of the executable's prefix (installed tree).
     static std::filesystem::path resolvePath(const std::filesystem::path& explicitPath = {});
 
     // Loads the library and binds every export; on failure returns nothing and sets `reason`.

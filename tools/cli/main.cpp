@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include "cli_common.h"
 #include "domain/helpers/local_time_zone.h"
+#include "zelmor_identity.h"
 
 namespace zelmor::cli {
 
@@ -15,20 +17,152 @@ std::string dumpLine(const Json& json) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+
+// What `zelmor-cli COMMAND --help` prints: the command's usage lines, what it does, its options
+// and its exit status. The usage lines are also the summary of every command.
+struct CommandHelp {
+    const char* name;
+    const char* usage;  // one line per form, without the program's name
+    const char* description;
+    const char* options;  // "" when the command has none
+    const char* exitStatus;
+};
+
+constexpr const char* kReadExitStatus =
+    "  0  if every file was read,\n"
+    "  1  if a file could not be read (the reason is in its line),\n"
+    "  2  on a usage error.\n";
+
+constexpr CommandHelp kCommands[] = {
+    {"inspect", "inspect [--head-only] FILE...",
+     "Prints one JSON line per test log, in order: {\"file\": FILE, \"test\": RECORD} with the\n"
+     "test record as the program holds it, or {\"file\": FILE, \"error\": REASON}.\n",
+     "      --head-only  read only the two headers, as when a folder is scanned;\n"
+     "                   without it the whole log is loaded, as when a test is opened\n",
+     kReadExitStatus},
+    {"show", "show [--locale pt_BR|en_US|es_ES] [--json] FILE...",
+     "Shows each test as its result screen does: the information card, the final results\n"
+     "and the sample table, formatted in the locale.\n",
+     "      --locale LOCALE  pt_BR (the default), en_US or es_ES\n"
+     "      --json           one JSON line per file instead of aligned text\n",
+     kReadExitStatus},
+    {"export-xlsx", "export-xlsx --out DIR FILE...",
+     "Loads the logs whole and writes them, all of one instrument kind, as one workbook in\n"
+     "DIR, named export_ddMMyyHHmmss.xlsx; prints its path.\n",
+     "      --out DIR  the folder that takes the workbook\n",
+     "  0  if the workbook was written,\n"
+     "  1  if a log cannot be read, the kinds differ or DIR cannot take the workbook,\n"
+     "  2  on a usage error.\n"},
+    {"box", "box dump FILE\nbox put FILE KEY TEXT",
+     "dump prints what a box file holds as one JSON object, without opening the box (no lock,\n"
+     "nothing written). put opens the box NAME.box as the program does and puts TEXT under\n"
+     "the text key KEY.\n",
+     "", "  0  on success,\n  1  on a failure (the reason is on standard error),\n"
+         "  2  on a usage error.\n"},
+    {"packet", "packet frame HEX\npacket decode --type KIND HEX",
+     "frame prints the USB packet of a payload in hexadecimal; decode reads one status packet\n"
+     "into a fresh device record of the kind and prints its JSON.\n",
+     "      --type KIND  milliohmmeter, microohmmeter, ttr, megohmmeter or groundMeter\n",
+     "  0  on success,\n  1  if the payload or packet is refused,\n  2  on a usage error.\n"},
+    {"usb", "usb list [--library PATH]",
+     "Loads the USB monitor library as the program does, asks it once and prints its endpoint\n"
+     "list and its pending events on two lines.\n",
+     "      --library PATH  the monitor library to load instead of the program's\n",
+     "  0  on success,\n  1  if the library cannot be loaded or its texts cannot be read,\n"
+     "  2  on a usage error.\n"},
+    {"chart", "chart --series voltage|resistance|current|merged --out FILE.png FILE...",
+     "Draws the chart picture a report embeds and writes it as PNG: one series of one\n"
+     "megohmmeter or microohmmeter log, or (merged) the final resistances of several\n"
+     "megohmmeter logs.\n",
+     "      --series SERIES  voltage, resistance, current or merged\n"
+     "      --out FILE.png   the picture to write\n",
+     "  0  if the picture was written,\n"
+     "  1  if a log cannot be read or drawn, or the file cannot be written,\n"
+     "  2  on a usage error.\n"},
+    {"report", "report --out DIR [--report FILE.json] FILE...",
+     "Composes the PDF report of logs of one instrument kind with the program's own content\n"
+     "and prints the path of the PDF, DIR/NAME-ddMMyyHHmmss.pdf.\n",
+     "      --out DIR            the folder that takes the PDF\n"
+     "      --report FILE.json   the report's own fields (name, companies, operator, ...)\n",
+     "  0  if the PDF was written,\n"
+     "  1  if a log or the report file cannot be read, or DIR cannot take the PDF,\n"
+     "  2  on a usage error.\n"},
+};
+
+const CommandHelp* findCommand(const std::string& name) {
+    for (const CommandHelp& command : kCommands) {
+        if (name == command.name) return &command;
+    }
+    return nullptr;
+}
+
+// The forms of a command, one per line of its usage.
+std::vector<std::string_view> usageLines(std::string_view usage) {
+    std::vector<std::string_view> lines;
+    while (!usage.empty()) {
+        const std::size_t end = std::min(usage.find('\n'), usage.size());
+        lines.push_back(usage.substr(0, end));
+        usage.remove_prefix(std::min(end + 1, usage.size()));
+    }
+    return lines;
+}
+
+// GNU's form: the first line after "Usage:", every other form after "  or:".
+void printUsageLines(const CommandHelp& command, bool first) {
+    for (const std::string_view line : usageLines(command.usage)) {
+        std::cout << (first ? "Usage: " : "  or:  ") << "zelmor-cli " << line << '\n';
+        first = false;
+    }
+}
+
+constexpr const char* kCommonOptions =
+    "  -h, --help     display this help and exit\n"
+    "      --version  output version information and exit\n";
+
+void printHelp() {
+    std::cout << "Usage: zelmor-cli COMMAND [OPTION]... [FILE]...\n"
+                 "Reads, shows and exports the test logs of Zelmor instruments with the desktop\n"
+                 "program's own code, and looks at its local data and USB link.\n"
+                 "\n"
+                 "Commands:\n";
+    for (const CommandHelp& command : kCommands) {
+        for (const std::string_view line : usageLines(command.usage)) {
+            std::cout << "  " << line << '\n';
+        }
+    }
+    std::cout << "\nOptions:\n"
+              << kCommonOptions
+              << "\n'zelmor-cli COMMAND --help' describes one command.\n"
+                 "\n"
+                 "Exit status:\n"
+                 "  0  if OK,\n"
+                 "  1  if a file, the box or the USB monitor library could not be used,\n"
+                 "  2  on a usage error.\n";
+}
+
+void printCommandHelp(const CommandHelp& command) {
+    printUsageLines(command, true);
+    std::cout << command.description << "\nOptions:\n"
+              << command.options << kCommonOptions << "\nExit status:\n"
+              << command.exitStatus;
+}
+
+bool asksForHelp(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& arg) { return arg == "--help" || arg == "-h"; });
+}
+
+}  // namespace
+
 void printUsage() {
-    std::cerr << "usage:\n"
-                 "  zelmor-cli inspect [--head-only] FILE...\n"
-                 "  zelmor-cli show [--locale pt_BR|en_US|es_ES] [--json] FILE...\n"
-                 "  zelmor-cli export-xlsx --out DIR FILE...\n"
-                 "  zelmor-cli box dump FILE\n"
-                 "  zelmor-cli box put FILE KEY TEXT\n"
-                 "  zelmor-cli packet frame HEX\n"
-                 "  zelmor-cli packet decode --type "
-                 "milliohmmeter|microohmmeter|ttr|megohmmeter|groundMeter HEX\n"
-                 "  zelmor-cli usb list [--library PATH]\n"
-                 "  zelmor-cli chart --series voltage|resistance|current|merged --out FILE.png "
-                 "FILE...\n"
-                 "  zelmor-cli report --out DIR [--report FILE.json] FILE...\n";
+    std::cerr << "usage:\n";
+    for (const CommandHelp& command : kCommands) {
+        for (const std::string_view line : usageLines(command.usage)) {
+            std::cerr << "  zelmor-cli " << line << '\n';
+        }
+    }
+    std::cerr << "Try 'zelmor-cli --help' for more information.\n";
 }
 
 }  // namespace zelmor::cli
@@ -43,6 +177,33 @@ int main(int argc, char** argv) {
     }
     const std::string command = args.front();
     args.erase(args.begin());
+    if (command == "--help" || command == "-h") {
+        printHelp();
+        return kExitOk;
+    }
+    if (command == "--version") {
+        std::cout << "zelmor-cli " ZELMOR_VERSION "\n";
+        return kExitOk;
+    }
+    if (command == "help") {
+        if (args.empty()) {
+            printHelp();
+            return kExitOk;
+        }
+        const CommandHelp* help = findCommand(args.front());
+        if (help == nullptr) {
+            std::cerr << "zelmor-cli: unknown command '" << args.front() << "'\n";
+            printUsage();
+            return kExitUsage;
+        }
+        printCommandHelp(*help);
+        return kExitOk;
+    }
+    // "--help" anywhere after a command explains that command and runs nothing.
+    if (const CommandHelp* help = findCommand(command); help != nullptr && asksForHelp(args)) {
+        printCommandHelp(*help);
+        return kExitOk;
+    }
     if (command == "inspect") {
         return runInspect(args);
     }
@@ -66,10 +227,6 @@ int main(int argc, char** argv) {
     }
     if (command == "usb") {
         return runUsb(args);
-    }
-    if (command == "--help" || command == "-h" || command == "help") {
-        printUsage();
-        return kExitOk;
     }
     std::cerr << "zelmor-cli: unknown command '" << command << "'\n";
     printUsage();

@@ -31,6 +31,7 @@
 #include "simulated_logs.h"
 #include "support/status_packet_builder.h"
 #include "usb_monitor/scripted_monitor_file.h"
+#include "zelmor_identity.h"
 
 namespace {
 
@@ -66,15 +67,41 @@ void say(const std::string& line) {
     std::exit(1);
 }
 
+constexpr const char* kUsage =
+    "Usage: zelmor-sim --model MODEL --serial SERIAL --drive DIR [OPTION]...\n";
+
 void usage(const std::string& reason) {
-    std::fprintf(stderr,
-                 "zelmor-sim: %s\n"
-                 "usage: zelmor-sim --model MODEL --serial SERIAL --drive DIR [--tests N]\n"
-                 "                  [--monitor-file FILE] [--unplug-after SECONDS]\n"
-                 "                  [--status-every SECONDS]\n"
-                 "MODEL: MARLO1 MARLO10 MARLO100 MARLO200 TALON5 TALON10 TALON15 QUILL VENTO8000\n",
-                 reason.c_str());
+    std::fprintf(stderr, "zelmor-sim: %s\n%sTry 'zelmor-sim --help' for more information.\n",
+                 reason.c_str(), kUsage);
     std::exit(2);
+}
+
+void printHelp() {
+    std::fputs(kUsage, stdout);
+    std::fputs(
+        "Plays one Zelmor instrument on a pseudo-terminal: writes its test logs into DIR, its\n"
+        "drive, announces its endpoint in the scripted USB monitor's file, sends its status\n"
+        "while the port is open and obeys the program's commands. One line per event goes to\n"
+        "standard output. SIGINT, SIGTERM or --unplug-after unplug it.\n"
+        "\n"
+        "Options:\n"
+        "      --model MODEL            MARLO1 MARLO10 MARLO100 MARLO200 TALON5 TALON10\n"
+        "                               TALON15 QUILL VENTO8000\n"
+        "      --serial SERIAL          the serial number, at most 12 characters\n"
+        "      --drive DIR              the folder that stands for the instrument's drive\n"
+        "      --tests N                test logs to write, 0 to 10000 (default 5)\n"
+        "      --monitor-file FILE      the scripted monitor's endpoint file\n"
+        "                               (default $ZELMOR_USB_MONITOR_SCRIPT)\n"
+        "      --unplug-after SECONDS   unplug after this long\n"
+        "      --status-every SECONDS   seconds between status packets (default 3)\n"
+        "  -h, --help                   display this help and exit\n"
+        "      --version                output version information and exit\n"
+        "\n"
+        "Exit status:\n"
+        "  0  once unplugged,\n"
+        "  1  if the pseudo-terminal, the drive or the endpoint file cannot be used,\n"
+        "  2  on a usage error.\n",
+        stdout);
 }
 
 std::optional<DeviceModelVersionEnum> modelByName(std::string name) {
@@ -106,6 +133,14 @@ Options parse(int argc, char** argv) {
     }
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--help" || flag == "-h") {
+            printHelp();
+            std::exit(0);
+        }
+        if (flag == "--version") {
+            std::puts("zelmor-sim " ZELMOR_VERSION);
+            std::exit(0);
+        }
         if (i + 1 >= argc) {
             usage(flag + " needs a value");
         }

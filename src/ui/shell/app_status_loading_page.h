@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "zelmor_identity.h"
+
 namespace zelmor {
 
 // The first screen, shown while the services start: the brand red with the large logo and the
@@ -10,7 +12,7 @@ class AppStatusLoadingPage : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr const char* kVersionText = "Versão 0.12.0";
+    static constexpr const char* kVersionText = "Versão " ZELMOR_VERSION;
 
     explicit AppStatusLoadingPage(QWidget* parent = nullptr);
 
