@@ -96,7 +96,7 @@ void KovuCommConnectionManager::_connectDevice(const KovuUsbDeviceModel& device)
         } catch (const SerialPortError& error) {
             const std::string text = *error.what() != '\0' ? error.what() : "Unknown error";
             port->close();
-            _emit(KovuCommConnectionFailedResult{device, text});
+            _emit(KovuCommConnectionFailedResult{device, text, error.accessDenied()});
             return;
         }
         port->configure(_settings);

@@ -38,6 +38,8 @@ struct KovuCommConnectionSuccessResult {
 struct KovuCommConnectionFailedResult {
     KovuUsbDeviceModel device;
     std::string message;
+    // The port could not be opened for lack of permission: the user can put that right.
+    bool accessDenied = false;
 };
 struct KovuUsbSerialDataResult {
     KovuUsbDeviceModel device;

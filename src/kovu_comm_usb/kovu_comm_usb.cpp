@@ -10,6 +10,7 @@
 #include "kovu_comm_usb/kovu_comm_connection_manager.h"
 #include "kovu_comm_usb/kovu_usb_monitor_decoder.h"
 #include "kovu_comm_usb/kovu_usb_monitor_library.h"
+#include "kovu_comm_usb/serial_port_access_notice.h"
 #include "kovu_exception/kovu_exception.h"
 
 namespace zelmor {
@@ -64,6 +65,7 @@ struct KovuCommUsb::Private {
     KovuCommConnectionManager* _manager = nullptr;  // lives in _managerThread
     QTimer* _pollTimer = nullptr;
     std::vector<KovuUsbDeviceModel> _knownDevices;
+    SerialPortAccessNotice _accessNotice;
 };
 
 void KovuCommUsb::Private::init() {
@@ -189,6 +191,7 @@ void KovuCommUsb::Private::handleManagerResult(KovuUsbResultModel result) {
         failed->device.status = KovuUsbConnectionStatusEnum::disconnected;
         qCWarning(lcUsb).noquote() << "Failed to connect to " + qs(failed->device.uniqueKey()) +
                                           " - " + qs(failed->message);
+        _accessNotice.handle(*failed);
         emit q->streamDevices(failed->device);
     } else if (auto* closed = std::get_if<KovuCommConnectionClosedResult>(&result)) {
         closed->device.status = KovuUsbConnectionStatusEnum::disconnected;

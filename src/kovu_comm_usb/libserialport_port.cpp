@@ -28,7 +28,9 @@ sp_parity parityOf(int code) {
 
 void check(sp_return result) {
     if (result < 0) {
-        throw SerialPortError(LibserialportPort::lastErrorText());
+        // Only SP_ERR_FAIL comes from the system; errno means nothing after the others.
+        const int code = result == SP_ERR_FAIL ? errno : 0;
+        throw SerialPortError(LibserialportPort::lastErrorText(), code);
     }
 }
 

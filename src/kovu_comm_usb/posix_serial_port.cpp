@@ -66,7 +66,8 @@ void PosixSerialPort::open() {
     // Non-blocking, so that write() never waits for a full output buffer; reads wait in poll().
     const int fd = ::open(name().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        throw SerialPortError(errorText(errno));
+        const int code = errno;
+        throw SerialPortError(errorText(code), code);
     }
     _fd = fd;
 }

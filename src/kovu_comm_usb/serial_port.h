@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,17 @@ namespace zelmor {
 // A failure of a serial port operation; what() is the port library's or the system's text.
 class SerialPortError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // `systemError`: the errno value behind the failure, 0 when the failure is not the system's.
+    explicit SerialPortError(const std::string& what, int systemError = 0)
+        : std::runtime_error(what), _systemError(systemError) {}
+
+    int systemError() const { return _systemError; }
+    // The port is there but this user may not open it: on Debian and Ubuntu a USB serial port
+    // belongs to the group dialout, which a new user is not in.
+    bool accessDenied() const { return _systemError == EACCES || _systemError == EPERM; }
+
+private:
+    int _systemError = 0;
 };
 
 // What one wait for input gave.

@@ -1,16 +1,28 @@
 // KovuCommUsb end to end: the test monitor library loaded at run time as the program loads its
 // monitor, real pseudo-terminals standing for instruments, the termios backend, and short polls.
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "kovu_comm_usb/kovu_comm_usb.h"
 #include "kovu_comm_usb/pty_pair.h"
+#include "kovu_comm_usb/serial_port_access_notice.h"
 #include "kovu_comm_usb/test_monitor_library.h"
+#include "support/alert_recorder.h"
 
 namespace zelmor {
 namespace {
@@ -228,6 +240,74 @@ TEST_F(KovuCommUsbLink, StatusTextsInAnyLetterCase) {
         EXPECT_EQ(_devices.size(), c.opens ? 1u : 0u);
         _link.reset();
     }
+}
+
+// A port file the running user may not open, as a USB serial port is for a user outside the
+// group dialout. Root opens any file, so as root the case runs again in a child process of this
+// executable as the user nobody, on the same file.
+constexpr const char* kUnreadablePortVariable = "ZELMOR_TEST_UNREADABLE_PORT";
+constexpr uid_t kNobody = 65534;
+
+TEST_F(KovuCommUsbLink, PortWithoutPermissionGivesOneNoticeAndTheInstrumentIsNotOpened) {
+    QTemporaryDir dir;
+    std::string port;
+    if (const char* given = std::getenv(kUnreadablePortVariable); given != nullptr) {
+        port = given;
+    } else {
+        port = dir.filePath("ttyACM0").toStdString();
+        // No read or write permission for anyone: only root gets past that.
+        const int fd = ::open(port.c_str(), O_CREAT | O_WRONLY, 0);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    if (::geteuid() == 0) {
+        ASSERT_EQ(std::getenv(kUnreadablePortVariable), nullptr) << "still root in the child";
+        ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kUnreadablePortVariable, QString::fromStdString(port));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+                ::_exit(77);
+            }
+        });
+        const QString name =
+            QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=KovuCommUsbLink." + name});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        const std::string output = child.readAll().toStdString();
+        if (child.exitCode() == 77) {
+            GTEST_SKIP() << "running as root and cannot switch to the user nobody (" << kNobody
+                         << ") to be refused the port";
+        }
+        EXPECT_EQ(child.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+
+    AlertRecorder alerts;
+    listEndpoints({endpoint(port, "discovered")});
+    start();
+    ASSERT_TRUE(waitForDevices(1));
+    EXPECT_EQ(_devices[0].status, Status::disconnected);
+    // The developer log names the port and the system's reason.
+    EXPECT_TRUE(
+        hasLine("Failed to connect to " + _devices[0].uniqueKey() + " - " + std::strerror(EACCES)));
+    ASSERT_TRUE(alerts.waitFor(1));
+
+    // Unplugged and plugged in again: tried again, refused again, not told again.
+    listEndpoints({endpoint(port, "disconnected")});
+    polls(2);
+    listEndpoints({endpoint(port, "discovered")});
+    ASSERT_TRUE(waitForDevices(2));
+    EXPECT_EQ(_devices[1].status, Status::disconnected);
+    alerts.settle();
+    const std::vector<AlertRecorder::Alert> expected = {
+        {ResponseStatusEnum::failed, SerialPortAccessNotice::kText}};
+    EXPECT_EQ(alerts.alerts(), expected);
 }
 
 TEST_F(KovuCommUsbLink, EmptyListFiresNothing) {

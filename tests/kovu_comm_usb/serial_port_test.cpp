@@ -79,11 +79,23 @@ TEST(LibserialportPort, PortThatDoesNotExistFailsWithTheSystemsText) {
         FAIL() << "opened a port that does not exist";
     } catch (const SerialPortError& error) {
         EXPECT_STREQ(error.what(), std::strerror(ENOENT));
+        EXPECT_EQ(error.systemError(), ENOENT);
+        EXPECT_FALSE(error.accessDenied());
     }
     // Nothing half-open is left behind: closing twice and reading are harmless.
     port.close();
     port.close();
     EXPECT_EQ(port.read(10ms).status, Status::closed);
+}
+
+// Only the system's refusals for lack of permission are the user's to put right.
+TEST(SerialPortError, AccessDeniedOnlyForPermissionErrors) {
+    const std::pair<int, bool> cases[] = {
+        {EACCES, true}, {EPERM, true}, {ENOENT, false}, {EBUSY, false}, {EIO, false}, {0, false},
+    };
+    for (const auto& [code, denied] : cases) {
+        EXPECT_EQ(SerialPortError("text", code).accessDenied(), denied) << code;
+    }
 }
 
 TEST(LibserialportPort, FailureWithoutSystemErrorReadsUnknownError) {
@@ -195,6 +207,8 @@ TEST(PosixSerialPort, OpenFailureCarriesTheSystemsText) {
         FAIL() << "opened a port that does not exist";
     } catch (const SerialPortError& error) {
         EXPECT_STREQ(error.what(), std::strerror(ENOENT));
+        EXPECT_EQ(error.systemError(), ENOENT);
+        EXPECT_FALSE(error.accessDenied());
     }
     EXPECT_EQ(port.read(10ms).status, Status::closed);
     EXPECT_THROW(port.write(std::vector<std::uint8_t>{1}), SerialPortError);
