@@ -32,9 +32,18 @@ ZELMOR_BUILD_PACKAGES=(
     libserialport-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev fonts-lato
     libgtest-dev libgmock-dev libbenchmark-dev
     locales tzdata ccache
+    librsvg2-bin gzip
 )
 
-# Independent readers that the tests check written files with.
+# Independent readers that the tests check written files with, and Debian's validators of the
+# installed desktop entry and metainfo.
 ZELMOR_TEST_PACKAGES=(
     python3 python3-openpyxl poppler-utils
+    desktop-file-utils appstream
+)
+
+# What CPack's Debian package needs: dpkg-deb and dpkg-shlibdeps (dpkg-dev), and file, with which
+# CPack finds the programs and libraries to compute their dependencies from.
+ZELMOR_PACKAGE_PACKAGES=(
+    dpkg-dev file
 )

@@ -15,6 +15,7 @@
 #include "cli/cli_run.h"
 #include "domain/enums/enum_table.h"
 #include "support/test_log_builder.h"
+#include "zelmor_identity.h"
 
 namespace zelmor {
 namespace {
@@ -157,6 +158,49 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_FALSE(run.errors.empty());
     }
+}
+
+// Each command explains itself in GNU's form, on standard output, and does nothing else: the
+// words around --help would otherwise be a usage error or a missing file.
+TEST_F(Cli, EveryCommandExplainsItselfWithHelp) {
+    const QString missing = _dir.filePath("missing.LOG");
+    const std::vector<QStringList> cases = {
+        {"inspect", "--help", missing},
+        {"show", "--locale", "fr_FR", "--help"},
+        {"export-xlsx", "--out", _dir.path(), missing, "-h"},
+        {"box", "dump", "--help"},
+        {"packet", "decode", "--help"},
+        {"usb", "list", "--library", missing, "--help"},
+        {"chart", "--series", "power", "--help"},
+        {"report", "--help"},
+    };
+    for (const QStringList& arguments : cases) {
+        const std::string command = arguments.front().toStdString();
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const CliRun run = runCli(arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.out.starts_with("Usage: zelmor-cli " + command + " ")) << run.out;
+        EXPECT_NE(run.out.find("\nOptions:\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("  -h, --help "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\nExit status:\n  0  "), std::string::npos) << run.out;
+        EXPECT_EQ(run.errors, "");
+        // "help COMMAND" is the same text.
+        EXPECT_EQ(runCli({"help", arguments.front()}).out, run.out);
+    }
+    EXPECT_EQ(QDir(_dir.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(Cli, HelpAndVersionOfTheProgram) {
+    const CliRun help = runCli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: zelmor-cli COMMAND ")) << help.out;
+    for (const char* command :
+         {"inspect", "show", "export-xlsx", "box", "packet", "usb", "chart", "report"}) {
+        EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    }
+    const CliRun version = runCli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "zelmor-cli " ZELMOR_VERSION "\n");
 }
 
 TEST_F(Cli, ShowMegohmmeterAsItsResultScreen) {

@@ -58,8 +58,9 @@ constexpr CommandHelp kCommands[] = {
      "dump prints what a box file holds as one JSON object, without opening the box (no lock,\n"
      "nothing written). put opens the box NAME.box as the program does and puts TEXT under\n"
      "the text key KEY.\n",
-     "", "  0  on success,\n  1  on a failure (the reason is on standard error),\n"
-         "  2  on a usage error.\n"},
+     "",
+     "  0  on success,\n  1  on a failure (the reason is on standard error),\n"
+     "  2  on a usage error.\n"},
     {"packet", "packet frame HEX\npacket decode --type KIND HEX",
      "frame prints the USB packet of a payload in hexadecimal; decode reads one status packet\n"
      "into a fresh device record of the kind and prints its JSON.\n",
@@ -92,7 +93,8 @@ constexpr CommandHelp kCommands[] = {
 
 const CommandHelp* findCommand(const std::string& name) {
     for (const CommandHelp& command : kCommands) {
-        if (name == command.name) return &command;
+        if (name == command.name)
+            return &command;
     }
     return nullptr;
 }
