@@ -28,8 +28,9 @@ sp_parity parityOf(int code) {
 
 void check(sp_return result) {
     if (result < 0) {
-        // Only SP_ERR_FAIL comes from the system; errno means nothing after the others.
-        const int code = result == SP_ERR_FAIL ? errno : 0;
+        // errno is cleared before every call, so what it holds now is the system's reason (also
+        // behind SP_ERR_ARG for a port name that leads nowhere).
+        const int code = errno;
         throw SerialPortError(LibserialportPort::lastErrorText(), code);
     }
 }

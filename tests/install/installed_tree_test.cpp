@@ -22,19 +22,19 @@ namespace {
 
 const QString kAppId = QStringLiteral(ZELMOR_DESKTOP_ID);
 
-struct Run {
+struct ProgramRun {
     int exitCode = -1;
     std::string out;
     std::string errors;
 };
 
-Run run(const QString& program, const QStringList& arguments,
+ProgramRun run(const QString& program, const QStringList& arguments,
         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-    Run result;
+    ProgramRun result;
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.out = process.readAllStandardOutput().toStdString();
     result.errors = process.readAllStandardError().toStdString();
@@ -60,7 +60,7 @@ protected:
     // One installation for every case: it copies a few hundred megabytes of programs.
     static void SetUpTestSuite() {
         _prefix = new QTemporaryDir();
-        const Run install = run(QStringLiteral(ZELMOR_CMAKE),
+        const ProgramRun install = run(QStringLiteral(ZELMOR_CMAKE),
                                 {"--install", ZELMOR_BUILD_DIR, "--prefix", _prefix->path()});
         _installFailure = install.exitCode == 0 ? "" : install.out + install.errors;
     }
@@ -126,11 +126,11 @@ TEST_F(InstalledTree, IconIsRenderedAtEverySize) {
 TEST_F(InstalledTree, ProgramsTellTheirVersionAndHelp) {
     for (const QString program : {"zelmor", "zelmor-cli", "zelmor-sim"}) {
         SCOPED_TRACE(program.toStdString());
-        const Run version = run(path("bin/" + program), {"--version"});
+        const ProgramRun version = run(path("bin/" + program), {"--version"});
         EXPECT_EQ(version.exitCode, 0);
         EXPECT_EQ(version.out, program.toStdString() + " " ZELMOR_VERSION "\n");
 
-        const Run help = run(path("bin/" + program), {"--help"});
+        const ProgramRun help = run(path("bin/" + program), {"--help"});
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_TRUE(help.out.starts_with("Usage: " + program.toStdString() + " ")) << help.out;
         EXPECT_NE(help.out.find("\nOptions:\n"), std::string::npos) << help.out;
@@ -146,7 +146,7 @@ TEST_F(InstalledTree, CliReadsALog) {
     TestLogBuilder::megohmmeter()
         .megohmmeterEntry(1000.0f, 0.001f, 500.0f, 0)
         .writeTo(log.toStdString());
-    const Run inspect = run(path("bin/zelmor-cli"), {"inspect", log});
+    const ProgramRun inspect = run(path("bin/zelmor-cli"), {"inspect", log});
     ASSERT_EQ(inspect.exitCode, 0) << inspect.errors;
     const Json line = Json::parse(inspect.out);
     EXPECT_EQ(line.at("file"), log.toStdString());
@@ -164,7 +164,7 @@ TEST_F(InstalledTree, DesktopProgramStartsWithTheInstalledMonitorLibrary) {
     environment.insert("XDG_DATA_HOME", home.filePath("data"));
     environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
     environment.insert("ZELMOR_DOCUMENTS_DIR", home.filePath("Documents"));
-    const Run start = run(path("bin/zelmor"), {"--exit-after-start"}, environment);
+    const ProgramRun start = run(path("bin/zelmor"), {"--exit-after-start"}, environment);
     EXPECT_EQ(start.exitCode, 0) << start.errors;
     const std::string library = path("lib/zelmor/libKovuCommUsbLib.so").toStdString();
     EXPECT_NE(start.errors.find("USB link started with " + library), std::string::npos)
@@ -191,7 +191,7 @@ TEST_F(InstalledTree, DebianValidatorsAcceptTheDesktopEntryAndMetainfo) {
         ASSERT_FALSE(program.isEmpty())
             << validator.program.toStdString() << " is missing: "
             << "install " << validator.package.toStdString() << " (scripts/test does)";
-        const Run check = run(program, validator.arguments);
+        const ProgramRun check = run(program, validator.arguments);
         EXPECT_EQ(check.exitCode, 0) << check.out << check.errors;
     }
 }
