@@ -29,7 +29,7 @@ struct ProgramRun {
 };
 
 ProgramRun run(const QString& program, const QStringList& arguments,
-        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
@@ -60,8 +60,8 @@ protected:
     // One installation for every case: it copies a few hundred megabytes of programs.
     static void SetUpTestSuite() {
         _prefix = new QTemporaryDir();
-        const ProgramRun install = run(QStringLiteral(ZELMOR_CMAKE),
-                                {"--install", ZELMOR_BUILD_DIR, "--prefix", _prefix->path()});
+        const ProgramRun install = run(QStringLiteral(ZELMOR_CMAKE), {"--install", ZELMOR_BUILD_DIR,
+                                                                      "--prefix", _prefix->path()});
         _installFailure = install.exitCode == 0 ? "" : install.out + install.errors;
     }
     static void TearDownTestSuite() {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "core/services/user_local_storage_service.h"
 #include "core/storage/local_storage_service.h"
@@ -46,7 +46,9 @@ struct DialogCase {
     std::function<const CompanyList&(const UserLocalStorageService&)> list;
 };
 
-void PrintTo(const DialogCase& param, std::ostream* out) { *out << param.name; }
+void PrintTo(const DialogCase& param, std::ostream* out) {
+    *out << param.name;
+}
 
 const std::vector<DialogCase>& dialogCases() {
     static const std::vector<DialogCase> cases = {
@@ -79,7 +81,8 @@ protected:
     }
 
     void TearDown() override {
-        if (dialog) dialog->close();
+        if (dialog)
+            dialog->close();
         users.reset();
         storage.reset();
     }
@@ -96,9 +99,8 @@ protected:
     const CompanyList& list() const { return GetParam().list(*users); }
 
     CompanyListModal* open(const CompanyModel& initial = CompanyModel()) {
-        dialog = GetParam().open(*users, initial, [this](const CompanyModel& company) {
-            chosen = company;
-        }, &window);
+        dialog = GetParam().open(
+            *users, initial, [this](const CompanyModel& company) { chosen = company; }, &window);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -196,8 +198,8 @@ TEST_P(CompanyDialogs, PicksEditsAndDeletesEntries) {
     AlertRecorder alerts;
     click(dialog->saveButton());
     ASSERT_TRUE(alerts.waitFor(1));
-    EXPECT_EQ(alerts.alerts()[0], (AlertRecorder::Alert{ResponseStatusEnum::info,
-                                                         "Nenhuma empresa selecionada"}));
+    EXPECT_EQ(alerts.alerts()[0],
+              (AlertRecorder::Alert{ResponseStatusEnum::info, "Nenhuma empresa selecionada"}));
     EXPECT_TRUE(dialog->isVisible());
 
     // A click on a card marks it; "Salvar" hands over the whole entry.

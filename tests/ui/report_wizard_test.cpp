@@ -701,9 +701,9 @@ TEST_F(ReportWizard, ExportsAPdfWithWhatWasTypedOnceForTwoPresses) {
                                  "Cabos de saida", "ENSAIO 1", "ENSAIO 2"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     QProcess render;
-    render.start("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1",
-                              QString::fromStdString(pdfs[0].string()),
-                              screenshotPath("wizard_pdf_page")});
+    render.start("pdftoppm",
+                 {"-png", "-r", "60", "-f", "1", "-l", "1",
+                  QString::fromStdString(pdfs[0].string()), screenshotPath("wizard_pdf_page")});
     EXPECT_TRUE(render.waitForFinished(20000));
 
     // Nothing of the report reached the stored lists.

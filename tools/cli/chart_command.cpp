@@ -1,12 +1,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <span>
-#include <string>
-#include <vector>
 #include <iostream>
 #include <optional>
+#include <span>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "cli_common.h"
 
-#include <exception>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -83,7 +83,8 @@ std::unique_ptr<QApplication> startDrawingApplication() {
 }
 
 void printHeldQtMessages() {
-    for (const std::string& message : heldQtMessages()) std::cerr << message << '\n';
+    for (const std::string& message : heldQtMessages())
+        std::cerr << message << '\n';
 }
 
 }  // namespace zelmor::cli

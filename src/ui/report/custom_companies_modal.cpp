@@ -19,14 +19,10 @@ namespace zelmor {
 
 namespace {
 const CompanyListModal::ListKind kClients{
-    QStringLiteral("Gerenciar clientes"),
-    QStringLiteral("Clientes cadastradas"),
-    QStringLiteral("Adicionar cliente"),
-    QStringLiteral("Nenhum cliente cadastrado"),
-    QStringLiteral("empresa/cliente"),
-    &UserLocalStorageService::clients,
-    &UserLocalStorageService::saveClient,
-    &UserLocalStorageService::deleteClient,
+    QStringLiteral("Gerenciar clientes"), QStringLiteral("Clientes cadastradas"),
+    QStringLiteral("Adicionar cliente"),  QStringLiteral("Nenhum cliente cadastrado"),
+    QStringLiteral("empresa/cliente"),    &UserLocalStorageService::clients,
+    &UserLocalStorageService::saveClient, &UserLocalStorageService::deleteClient,
 };
 
 const CompanyListModal::ListKind kCompanies{
@@ -43,8 +39,7 @@ const CompanyListModal::ListKind kCompanies{
 
 CompanyListModal::CompanyListModal(ListKind kind, UserLocalStorageService& storage,
                                    const std::optional<CompanyModel>& initial,
-                                   std::function<void(const CompanyModel&)> onSave,
-                                   QWidget* parent)
+                                   std::function<void(const CompanyModel&)> onSave, QWidget* parent)
     : CustomAppModal(kind.title, parent),
       _kind(std::move(kind)),
       _storage(storage),
@@ -102,7 +97,8 @@ void CompanyListModal::_redraw() {
     _empty = nullptr;
     const CompanyList& entries = (_storage.*_kind.list)();
     if (entries.empty()) {
-        _empty = styledLabel(_kind.emptyText, AppTextStyles::normal(QColor(AppColors::secondaryText)));
+        _empty =
+            styledLabel(_kind.emptyText, AppTextStyles::normal(QColor(AppColors::secondaryText)));
         _empty->setObjectName("companyListEmpty");
         _list->addWidget(_empty);
         return;
@@ -117,24 +113,23 @@ void CompanyListModal::_redraw() {
                     return &candidate;
             return nullptr;
         };
-        auto* card = new CustomCompanyCard(
-            entry, entry.isEqual(_company),
-            {
-                .onSelect =
-                    [this, find] {
-                        if (const CompanyModel* chosen = find()) {
-                            _company.updateFromClone(*chosen);
-                            _redraw();
-                        }
-                    },
-                .onDelete =
-                    [this, find] {
-                        if (const CompanyModel* chosen = find())
-                            (_storage.*_kind.remove)(CompanyModel(*chosen));
-                    },
-                .onEdit =
-                    [this, at] { openForm(at); },
-            });
+        auto* card =
+            new CustomCompanyCard(entry, entry.isEqual(_company),
+                                  {
+                                      .onSelect =
+                                          [this, find] {
+                                              if (const CompanyModel* chosen = find()) {
+                                                  _company.updateFromClone(*chosen);
+                                                  _redraw();
+                                              }
+                                          },
+                                      .onDelete =
+                                          [this, find] {
+                                              if (const CompanyModel* chosen = find())
+                                                  (_storage.*_kind.remove)(CompanyModel(*chosen));
+                                          },
+                                      .onEdit = [this, at] { openForm(at); },
+                                  });
         _list->addWidget(card);
         _cards.push_back(card);
     }

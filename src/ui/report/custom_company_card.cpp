@@ -65,7 +65,8 @@ void CustomCompanyCard::mouseReleaseEvent(QMouseEvent* event) {
 void CustomCompanyCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(kBorder / 2, kBorder / 2, -kBorder / 2, -kBorder / 2);
+    const QRectF frame =
+        QRectF(rect()).adjusted(kBorder / 2, kBorder / 2, -kBorder / 2, -kBorder / 2);
     painter.setPen(QPen(QColor(_selected ? AppColors::primaryRed : AppColors::lightGrey), kBorder));
     painter.setBrush(QColor(AppColors::white));
     painter.drawPath(AppBox::roundedPath(frame, AppBox::radiusMedium));

@@ -28,8 +28,7 @@ QPixmap imageCommentPixmap(ImageCommentModel& picture, QSize box, const QString&
     // Scaled once to what the box needs: a camera picture is ten times larger than a thumbnail.
     const qreal ratio = qMax<qreal>(1.0, qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0);
     const QSize pixels = box * ratio;
-    QImage scaled =
-        image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QImage scaled = image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     const QRect crop((scaled.width() - pixels.width()) / 2, (scaled.height() - pixels.height()) / 2,
                      pixels.width(), pixels.height());
     QPixmap result = QPixmap::fromImage(scaled.copy(crop));
@@ -123,8 +122,8 @@ void CustomImageMiniatureCard::paintEvent(QPaintEvent*) {
     painter.setBrush(QColor(AppColors::primaryRed));
     painter.drawEllipse(circle);
     const int mark = qMax(8, static_cast<int>(badge / 2));
-    const QPixmap edit = IconHelper::pixmapFitted(AppAssets::edit32, QSize(mark, mark),
-                                                  QColor(AppColors::white));
+    const QPixmap edit =
+        IconHelper::pixmapFitted(AppAssets::edit32, QSize(mark, mark), QColor(AppColors::white));
     QRectF markRect(QPointF(0, 0), edit.deviceIndependentSize());
     markRect.moveCenter(circle.center());
     painter.drawPixmap(markRect, edit, QRectF(edit.rect()));

@@ -44,8 +44,8 @@ void CustomImageSelectionCard::_rebuild() {
     connect(_button, &QAbstractButton::clicked, this, &CustomImageSelectionCard::openDialog);
     _row->addWidget(_button);
     if (hasImage) {
-        _thumbnail = new CustomImageMiniatureCard(_image, kHeight, kHeight,
-                                                  [this] { openDialog(); }, this);
+        _thumbnail = new CustomImageMiniatureCard(
+            _image, kHeight, kHeight, [this] { openDialog(); }, this);
         _row->addWidget(_thumbnail);
     }
     _row->addStretch(1);
@@ -54,24 +54,23 @@ void CustomImageSelectionCard::_rebuild() {
 void CustomImageSelectionCard::openDialog() {
     if (_dialog)
         return;
-    _dialog = new CustomImageUpdateModal(
-        {
-            .label = QStringLiteral("imagem"),
-            .picture = _image,
-            .onSave =
-                [this](const ImageCommentModel& saved) {
-                    _picture.updateFromClone(saved);
-                    _image.updateFromClone(saved);
-                },
-            .onDelete =
-                [this] {
-                    const ImageCommentModel fresh;
-                    _picture.updateFromClone(fresh);
-                    _image.updateFromClone(fresh);
-                },
-            .showComment = false,
-        },
-        this);
+    _dialog = new CustomImageUpdateModal({
+                                             .label = QStringLiteral("imagem"),
+                                             .picture = _image,
+                                             .onSave =
+                                                 [this](const ImageCommentModel& saved) {
+                                                     _picture.updateFromClone(saved);
+                                                     _image.updateFromClone(saved);
+                                                 },
+                                             .onDelete =
+                                                 [this] {
+                                                     const ImageCommentModel fresh;
+                                                     _picture.updateFromClone(fresh);
+                                                     _image.updateFromClone(fresh);
+                                                 },
+                                             .showComment = false,
+                                         },
+                                         this);
     _dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(_dialog, &QDialog::finished, this, &CustomImageSelectionCard::_rebuild);
     _dialog->open();

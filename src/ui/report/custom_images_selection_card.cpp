@@ -78,8 +78,8 @@ void CustomImagesSelectionCard::_rebuild() {
     connect(_add, &QAbstractButton::clicked, this, [this] { openDialog(std::nullopt); });
     _grid->addWidget(_addTile, 0, 0);
     for (std::size_t at = 0; at < _pictures.size(); ++at) {
-        auto* thumbnail = new CustomImageMiniatureCard(_pictures[at], kTileSize, kTileSize,
-                                                       [this, at] { openDialog(at); }, this);
+        auto* thumbnail = new CustomImageMiniatureCard(
+            _pictures[at], kTileSize, kTileSize, [this, at] { openDialog(at); }, this);
         thumbnail->setObjectName("imagesThumbnail");
         const int slot = static_cast<int>(at) + 1;
         _grid->addWidget(thumbnail, slot / kTilesPerRow, slot % kTilesPerRow);

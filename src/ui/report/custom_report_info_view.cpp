@@ -38,8 +38,8 @@ CustomReportInfoView::CustomReportInfoView(ReportModel& report, const ReportWiza
     auto* logoLine = new QHBoxLayout(logoTitle);
     logoLine->setContentsMargins(0, 0, 0, 0);
     logoLine->setSpacing(0);
-    logoLine->addWidget(
-        styledLabel(QStringLiteral("Marca/Logotipo do prestador"), AppTextStyles::normal(), logoTitle));
+    logoLine->addWidget(styledLabel(QStringLiteral("Marca/Logotipo do prestador"),
+                                    AppTextStyles::normal(), logoTitle));
     logoLine->addWidget(styledLabel(QStringLiteral(" (tam. recomendado de 500x500)"),
                                     AppTextStyles::normal(QColor(AppColors::secondaryText)),
                                     logoTitle));
@@ -63,7 +63,8 @@ CustomReportInfoView::CustomReportInfoView(ReportModel& report, const ReportWiza
                            : QString(),
         {TextFieldValidatorHelper::dateValidator()}, this);
     dateControl->setObjectName("dateControl");
-    auto* date = new CustomReactiveTextFormField(*dateControl, QStringLiteral("Data do relatório"), this);
+    auto* date =
+        new CustomReactiveTextFormField(*dateControl, QStringLiteral("Data do relatório"), this);
     date->setObjectName("dateControl");
     date->setMask(InputMasks::kDate);
     date->setAllowedCharacters(RegexConstants::kNumberOnly);
@@ -77,10 +78,9 @@ CustomReportInfoView::CustomReportInfoView(ReportModel& report, const ReportWiza
     switch (kind.subject) {
         case ReportWizardKind::Subject::objectNameAndIdentifier:
         case ReportWizardKind::Subject::objectName: {
-            auto* object = boundTextField(this, "equipmentNameControl",
-                                          QStringLiteral("Nome do objeto avaliado"),
-                                          QStringLiteral("Nome do objeto avaliado"),
-                                          report.equipmentUnderTest.name);
+            auto* object = boundTextField(
+                this, "equipmentNameControl", QStringLiteral("Nome do objeto avaliado"),
+                QStringLiteral("Nome do objeto avaliado"), report.equipmentUnderTest.name);
             _fields.push_back(object);
             if (kind.subject == ReportWizardKind::Subject::objectName) {
                 general->addWidget(object, 1, 0, 1, 2);
@@ -88,9 +88,8 @@ CustomReportInfoView::CustomReportInfoView(ReportModel& report, const ReportWiza
             }
             general->addWidget(object, 1, 0);
             auto* identifier = boundTextField(
-                this, "equipmentIdentifierControl",
-                QStringLiteral("N° de identificação do objeto"), QStringLiteral("000000000"),
-                report.equipmentUnderTest.identifier);
+                this, "equipmentIdentifierControl", QStringLiteral("N° de identificação do objeto"),
+                QStringLiteral("000000000"), report.equipmentUnderTest.identifier);
             identifier->setFixedWidth(kDateFieldWidth);
             general->addWidget(identifier, 1, 1);
             _fields.push_back(identifier);
@@ -98,10 +97,9 @@ CustomReportInfoView::CustomReportInfoView(ReportModel& report, const ReportWiza
         }
         case ReportWizardKind::Subject::location: {
             auto& ground = dynamic_cast<ReportGroundMeterModel&>(report);
-            auto* place = boundTextField(this, "locationTestedControl",
-                                         QStringLiteral("Nome do lugar/terreno avaliado"),
-                                         QStringLiteral("Nome do lugar/terreno avaliado"),
-                                         ground.locationTested);
+            auto* place = boundTextField(
+                this, "locationTestedControl", QStringLiteral("Nome do lugar/terreno avaliado"),
+                QStringLiteral("Nome do lugar/terreno avaliado"), ground.locationTested);
             general->addWidget(place, 1, 0, 1, 2);
             _fields.push_back(place);
             break;
@@ -115,8 +113,8 @@ CustomReportInfoView::CustomReportInfoView(ReportModel& report, const ReportWiza
 
     // 3. The user's company.
     column->addWidget(reportSectionTitle(QStringLiteral("Informações da empresa"), this));
-    _company = new CompanyFieldsSection(CompanyFieldsSection::Kind::userCompany,
-                                        report.userCompany, storage, this);
+    _company = new CompanyFieldsSection(CompanyFieldsSection::Kind::userCompany, report.userCompany,
+                                        storage, this);
     connect(_company, &CompanyFieldsSection::picked, this, &CustomReportInfoView::rebuildRequested);
     column->addWidget(_company);
     _fields.insert(_fields.end(), _company->fields().begin(), _company->fields().end());
@@ -125,9 +123,9 @@ CustomReportInfoView::CustomReportInfoView(ReportModel& report, const ReportWiza
     column->addWidget(reportSectionTitle(QStringLiteral("Informações do operador"), this));
     auto* operatorRow = new QHBoxLayout;
     operatorRow->setSpacing(AppSpace::l);
-    auto* operatorName = boundTextField(this, "operatorNameControl",
-                                        QStringLiteral("Executado por"),
-                                        QStringLiteral("Executado por"), report.operator_.name);
+    auto* operatorName =
+        boundTextField(this, "operatorNameControl", QStringLiteral("Executado por"),
+                       QStringLiteral("Executado por"), report.operator_.name);
     auto* operatorDocument = boundTextField(
         this, "operatorDocumentControl", QStringLiteral("N° de registro do operador"),
         QStringLiteral("012345678"), report.operator_.identifier);

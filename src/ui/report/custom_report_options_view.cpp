@@ -70,8 +70,9 @@ CustomReportOptionsView::CustomReportOptionsView(ReportModel& report, QWidget* p
     inside->setContentsMargins(AppSpace::xl, AppSpace::xl, AppSpace::xl, AppSpace::xl);
     inside->setSpacing(AppSpace::l);
     inside->addWidget(reportHeading(QStringLiteral("Configurações de gráficos e tabelas"), card));
-    inside->addWidget(styledLabel(QStringLiteral("Selecione as informações que devem conter no relatório"),
-                                  AppTextStyles::normal(QColor(AppColors::secondaryText)), card));
+    inside->addWidget(
+        styledLabel(QStringLiteral("Selecione as informações que devem conter no relatório"),
+                    AppTextStyles::normal(QColor(AppColors::secondaryText)), card));
     const bool severalTests = report.tests.size() >= 2;
     for (const ReportSwitch& entry : kSwitches) {
         bool* value = switchIn(report, entry);

@@ -82,10 +82,9 @@ CustomReportSummaryModal::CustomReportSummaryModal(ReportModel& report,
         column->addWidget(reportSectionTitle(section.title, block));
         for (const auto& [label, value] : section.rows) {
             // "Label: value", the label in the dark face and the value in grey, wrapped.
-            QString text = label.isEmpty()
-                               ? value.toHtmlEscaped()
-                               : QStringLiteral("<b>%1:</b> %2").arg(label.toHtmlEscaped(),
-                                                                     value.toHtmlEscaped());
+            QString text = label.isEmpty() ? value.toHtmlEscaped()
+                                           : QStringLiteral("<b>%1:</b> %2")
+                                                 .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
             text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
             auto* row = styledLabel(text, AppTextStyles::normal(), block);
             row->setObjectName("summaryRow");

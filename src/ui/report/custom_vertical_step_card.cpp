@@ -27,7 +27,8 @@ public:
     StepIndicator(QColor color, CustomVerticalStepCard::Mark mark, int number, QWidget* parent)
         : QWidget(parent), _color(color), _mark(mark), _number(number) {
         setObjectName("stepIndicator");
-        setFixedSize(CustomVerticalStepCard::kIndicatorSize, CustomVerticalStepCard::kIndicatorSize);
+        setFixedSize(CustomVerticalStepCard::kIndicatorSize,
+                     CustomVerticalStepCard::kIndicatorSize);
     }
 
 protected:
@@ -160,15 +161,14 @@ void CustomVerticalStepCard::_rebuild() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(AppSpace::l);
-        line->addWidget(new StepIndicator(indicatorColor(step), markOf(step), step + 1, row),
-                        0, Qt::AlignTop);
+        line->addWidget(new StepIndicator(indicatorColor(step), markOf(step), step + 1, row), 0,
+                        Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(AppSpace::s);
         texts->setContentsMargins(0, 0, 0, 0);
-        auto* name = styledLabel(_names[step],
-                                 step == _current ? AppTextStyles::normal().bold()
-                                                  : AppTextStyles::normal(),
-                                 row);
+        auto* name = styledLabel(
+            _names[step],
+            step == _current ? AppTextStyles::normal().bold() : AppTextStyles::normal(), row);
         name->setObjectName("stepName");
         name->setWordWrap(true);
         name->setMinimumHeight(kIndicatorSize / 2);

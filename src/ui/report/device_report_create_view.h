@@ -9,8 +9,8 @@
 #include "domain/models/report_model.h"
 #include "kovu_comm_usb/device_cubit.h"
 #include "ui/charts/custom_hidden_chart_render_view.h"
-#include "ui/report/custom_report_summary_modal.h"
 #include "ui/modules/result_kinds.h"
+#include "ui/report/custom_report_summary_modal.h"
 #include "ui/shell/custom_notification_dialog.h"
 
 class QHBoxLayout;
