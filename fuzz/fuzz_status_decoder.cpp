@@ -39,14 +39,16 @@ void decodeIntoEveryKind(std::span<const std::uint8_t> payload) {
     for (const DeviceTypeEnum type : kKinds) {
         DeviceModel device;
         device.type = type;
-        const std::string before = snapshot(device);
+        // Kept as a copy and written out only when a status is refused: the JSON of every
+        // record of every input would cost most of the run.
+        const DeviceModel before = device;
         try {
             const bool decoded = zelmor::UsbDeviceAdapter::handlePayload(payload, device);
             if (decoded != device.hasLoadUsbData) {
                 std::abort();  // a decoded status must mark the record, anything else must not
             }
         } catch (const zelmor::KovuError&) {
-            if (snapshot(device) != before) {
+            if (snapshot(device) != snapshot(before)) {
                 std::abort();  // a refused status must leave the record as it was
             }
         }
@@ -86,11 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const DeviceTypeEnum type : kKinds) {
         DeviceModel device;
         device.type = type;
-        const std::string before = snapshot(device);
+        const DeviceModel before = device;
         try {
             zelmor::UsbDeviceAdapter::handleData(std::span<const std::uint8_t>(data, size), device);
         } catch (const zelmor::KovuError&) {
-            if (snapshot(device) != before) {
+            if (snapshot(device) != snapshot(before)) {
                 std::abort();
             }
         }
