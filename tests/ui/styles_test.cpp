@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QSvgRenderer>
+#include <QTest>
 
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@
 #include "ui/styles/app_colors.h"
 #include "ui/styles/app_fonts.h"
 #include "ui/styles/app_space.h"
+#include "ui/styles/app_style.h"
 #include "ui/styles/app_text_styles.h"
 #include "ui/styles/app_theme.h"
 #include "ui/styles/icon_helper.h"
@@ -560,6 +563,42 @@ TEST(ContactSheetTest, SavesTheInstrumentPicturesLarge) {
     painter.end();
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(ZELMOR_SCREENSHOT_DIR)));
     ASSERT_TRUE(sheet.save(QStringLiteral(ZELMOR_SCREENSHOT_DIR "/instrument_pictures.png")));
+}
+
+}  // namespace
+}  // namespace zelmor
+
+namespace zelmor {
+namespace {
+
+// The program's scroll bars: the handle is grey on a light track wherever the value puts it, and
+// a click on the track beside it turns a page.
+TEST(AppStyleScrollBar, HandleIsSeenWhereTheValueIsAndTheTrackTurnsPages) {
+    QScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 900);
+    bar.setPageStep(100);
+    bar.resize(14, 400);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    const int centre = bar.width() / 2;
+    struct Case {
+        int value;
+        int handleY;
+        int trackY;
+    };
+    // A tenth of the range is in view, so the handle is a tenth of the bar: 40 pixels.
+    for (const Case& c : {Case{0, 20, 380}, Case{900, 380, 20}, Case{450, 200, 60}}) {
+        SCOPED_TRACE(c.value);
+        bar.setValue(c.value);
+        const QImage picture = bar.grab().toImage();
+        // The handle may be drawn as under the mouse: the offscreen pointer is wherever it is.
+        const QRgb handle = picture.pixel(centre, c.handleY);
+        EXPECT_TRUE(handle == AppStyle::kHandle || handle == AppStyle::kHandleActive) << handle;
+        EXPECT_EQ(picture.pixel(centre, c.trackY), QColor(AppColors::sidebarGrey).rgb());
+    }
+    bar.setValue(0);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(centre, 300));
+    EXPECT_EQ(bar.value(), 100);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "ui/styles/app_colors.h"
 #include "ui/styles/app_fonts.h"
+#include "ui/styles/app_style.h"
 #include "ui/styles/app_text_styles.h"
 
 namespace zelmor {
@@ -41,6 +42,8 @@ QPalette AppTheme::palette() {
 
 bool AppTheme::apply(QApplication& app) {
     const bool fontsLoaded = AppFonts::load();
+    // The style first: setting one may hand the application the style's own palette.
+    app.setStyle(new AppStyle);
     app.setFont(AppTextStyles::s().font());
     app.setPalette(palette());
     return fontsLoaded;
