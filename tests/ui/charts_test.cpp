@@ -512,7 +512,7 @@ TEST_F(ChartsTest, TestsTableSizesColumnsByWeightAndHidesAnEmptyHeader) {
     };
     CustomTableDynamicValuesCard card(header, rows, {3, 2, 1, 1, 1, 1, 1, 1});
     EXPECT_EQ(card.titleLabel()->text(), QStringLiteral("Tabela de ensaios"));
-    card.resize(1000, 300);
+    card.resize(1400, 300);
     card.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
     QTest::qWait(50);
@@ -526,13 +526,57 @@ TEST_F(ChartsTest, TestsTableSizesColumnsByWeightAndHidesAnEmptyHeader) {
         EXPECT_EQ(card.columnTitles()[column]->width(), table->columnWidth(int(column)));
     }
 
+    // Narrower than the texts: no text is cut, the rows scroll sideways and the titles with them.
+    card.resize(600, 300);
+    QTest::qWait(50);
+    saveScreenshot(card, "table_tests_dynamic_narrow");
+    int total = 0;
+    for (int column = 0; column < int(weights.size()); ++column) {
+        SCOPED_TRACE(column);
+        const QLabel* title = card.columnTitles()[std::size_t(column)];
+        EXPECT_GE(table->columnWidth(column), title->fontMetrics().horizontalAdvance(title->text()));
+        for (const QStringList& row : rows)
+            EXPECT_GE(table->columnWidth(column),
+                      table->fontMetrics().horizontalAdvance(row[column]));
+        EXPECT_EQ(title->width(), table->columnWidth(column));
+        total += table->columnWidth(column);
+    }
+    EXPECT_GT(total, table->viewport()->width());
+    QScrollBar* sideways = table->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    const QLabel* last = card.columnTitles().back();
+    EXPECT_EQ(last->mapTo(&card, QPoint(last->width(), 0)).x(),
+              table->viewport()->mapTo(&card, QPoint(table->viewport()->width(), 0)).x());
+
     CustomTableDynamicValuesCard headless({}, rows, {3, 2, 1, 1, 1, 1, 1, 1});
-    headless.resize(1000, 200);
+    headless.resize(1400, 200);
     headless.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&headless));
     EXPECT_FALSE(headless.headerLine()->isVisible());
     EXPECT_EQ(headless.table()->model()->columnCount(), 8);
     EXPECT_NEAR(headless.table()->columnWidth(0), 3 * headless.table()->viewport()->width() / 11.0, 1.0);
+}
+
+TEST(FitColumnWidths, SharesByWeightAndNeverBelowAMinimum) {
+    struct Case {
+        const char* name;
+        int width;
+        std::vector<int> weights;
+        std::vector<int> minimums;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {"by weight", 400, {3, 1}, {10, 10}, {300, 100}},
+        {"rounding leaves no gap", 100, {1, 1, 1}, {0, 0, 0}, {33, 33, 34}},
+        {"a narrow share takes its minimum", 400, {3, 1}, {10, 150}, {250, 150}},
+        {"pinning one pins the next", 300, {2, 1, 1}, {0, 90, 90}, {120, 90, 90}},
+        {"minimums wider than the room", 100, {1, 1}, {80, 70}, {80, 70}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fitColumnWidths(c.width, c.weights, c.minimums), c.widths);
+    }
 }
 
 TEST_F(ChartsTest, HundredThousandRowsLiveInOneViewAndScrollToTheLast) {

@@ -27,6 +27,7 @@
 
 #include "domain/models/image_comment_model.h"
 #include "report/url_launcher.h"
+#include "ui/screenshots.h"
 #include "ui/report/image_file_picker.h"
 
 namespace zelmor {
@@ -40,28 +41,6 @@ inline void writePicture(const std::filesystem::path& file, QColor color, int si
     painter.end();
     std::filesystem::create_directories(file.parent_path());
     ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
-}
-
-// The window these screens are tried in: 1280 × 720, the smallest the program allows, unless a
-// run for another screen sets ZELMOR_TEST_WINDOW ("1920x1080"); such a run also sets
-// ZELMOR_SCREENSHOT_TAG, so its pictures sit beside the others instead of over them.
-inline QSize testWindowSize() {
-    const QStringList size = qEnvironmentVariable("ZELMOR_TEST_WINDOW").split('x');
-    if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0)
-        return {size[0].toInt(), size[1].toInt()};
-    return {1280, 720};
-}
-
-// The path of a screenshot without its extension.
-inline QString screenshotPath(const QString& name) {
-    QDir().mkpath(ZELMOR_SCREENSHOT_DIR);
-    const QString tag = qEnvironmentVariable("ZELMOR_SCREENSHOT_TAG");
-    return QDir(ZELMOR_SCREENSHOT_DIR).filePath(tag.isEmpty() ? name : name + "_" + tag);
-}
-
-inline void saveScreenshot(QWidget& widget, const QString& name) {
-    const QString path = screenshotPath(name) + ".png";
-    EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
 }
 
 // Answers the picture dialog's file dialog with the next file given to it, read as the system

@@ -57,6 +57,7 @@
 #include "ui/modules/result_frame.h"
 #include "ui/modules/result_screens.h"
 #include "ui/modules/ttr/device_ttr_test_result_page.h"
+#include "ui/screenshots.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/page_host.h"
 #include "ui/shell/placeholder_page.h"
@@ -74,12 +75,6 @@ constexpr const char* kSerial = "ZL2024-0001";
 constexpr int kLoadWaitMs = 10000;
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
-
-void saveScreenshot(QWidget& widget, const QString& name) {
-    QDir().mkpath(ZELMOR_SCREENSHOT_DIR);
-    const QString path = QDir(ZELMOR_SCREENSHOT_DIR).filePath(name + ".png");
-    EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
-}
 
 Rows rowsOf(const CustomValuesInfoCard* card) {
     Rows rows;
@@ -151,7 +146,7 @@ protected:
         // The stack is process-wide: start every case from the home screen.
         NavigationController::toDispose("/app/home");
         window = std::make_unique<MainWindow>(AppWrapCubit::instance(), std::move(routes));
-        window->resize(1600, 900);
+        window->resize(testWindowSize(QSize(1600, 900)));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -373,6 +368,9 @@ TEST_F(ResultScreens, ChartTabsSwitchShortenAndOpenFullScreen) {
     auto* view = loadedScreen<DeviceMegohmmeterTestResultView>();
     ASSERT_NE(view, nullptr);
     ResultChartArea* area = view->chartArea();
+    // Wide enough for the tabs' whole labels, whatever size the run gives the window.
+    window->resize(1600, 900);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tabTexts(area)[0] == "Tensão (V)"; }, kLoadWaitMs));
     EXPECT_EQ(tabTexts(area),
               (std::vector<std::string>{"Tensão (V)", "Resistência (R)", "Corrente (I)"}));
 
@@ -480,8 +478,11 @@ TEST_F(ResultScreens, MicroohmmeterShowsSettingsResultsSamplesAndTwoCharts) {
     EXPECT_EQ(columnTitles(view->resultsTable()), (std::vector<std::string>{"Tempo", "R", "I"}));
     ASSERT_EQ(view->resultsTable()->table()->model()->rowCount(), 2);
     EXPECT_EQ(tableRow(view->resultsTable(), 1)[0], "00:00:05");
+    // A window narrower than the tabs' whole labels shows their short forms.
     EXPECT_EQ(tabTexts(view->chartArea()),
-              (std::vector<std::string>{"Resistência (R)", "Corrente (I)"}));
+              window->width() < ResultChartArea::kShortLabelsBelowWidth
+                  ? (std::vector<std::string>{"(R)", "(I)"})
+                  : (std::vector<std::string>{"Resistência (R)", "Corrente (I)"}));
     auto* chart = qobject_cast<CustomLineChart*>(view->chartArea()->chart());
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->input().scale, UnitScaleEnum::milli);

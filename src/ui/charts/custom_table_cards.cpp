@@ -5,10 +5,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <numeric>
 
 #include "ui/charts/striped_rows_model.h"
@@ -37,6 +39,53 @@ QWidget* divider(QWidget* parent) {
     return line;
 }
 
+}  // namespace
+
+std::vector<int> fitColumnWidths(int width, const std::vector<int>& weights,
+                                 const std::vector<int>& minWidths) {
+    // Shares by weight; a column whose share is below its minimum takes its minimum and the
+    // others share what is left, until every share is at least its minimum. When even the
+    // minimums do not fit, the columns are their minimums and the table scrolls sideways.
+    const std::size_t count = weights.size();
+    std::vector<bool> pinned(count, false);
+    std::vector<int> widths(count, 0);
+    auto minimumOf = [&](std::size_t column) {
+        return column < minWidths.size() ? minWidths[column] : 0;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        int room = width;
+        int weight = 0;
+        for (std::size_t column = 0; column < count; ++column) {
+            if (pinned[column])
+                room -= minimumOf(column);
+            else
+                weight += weights[column];
+        }
+        room = std::max(room, 0);
+        // Running totals, so rounding never leaves a gap at the right edge.
+        int used = 0;
+        int weightSoFar = 0;
+        for (std::size_t column = 0; column < count; ++column) {
+            if (pinned[column]) {
+                widths[column] = minimumOf(column);
+                continue;
+            }
+            weightSoFar += weights[column];
+            const int right = weight > 0 ? room * weightSoFar / weight : 0;
+            widths[column] = right - used;
+            used = right;
+            if (widths[column] < minimumOf(column)) {
+                pinned[column] = true;
+                changed = true;
+            }
+        }
+    }
+    return widths;
+}
+
+namespace {
+
 // Weights for `columns` columns: the ones given, or equal shares when they do not fit.
 std::vector<int> weightsFor(std::vector<int> weights, int columns) {
     const bool usable = int(weights.size()) == columns &&
@@ -44,8 +93,7 @@ std::vector<int> weightsFor(std::vector<int> weights, int columns) {
     return usable ? weights : std::vector<int>(std::size_t(columns), 1);
 }
 
-int columnsOf(const QStringList& header, const TableRows& rows,
-              const std::vector<int>& weights) {
+int columnsOf(const QStringList& header, const TableRows& rows, const std::vector<int>& weights) {
     if (!header.isEmpty()) {
         return int(header.size());
     }
@@ -62,15 +110,15 @@ TableCardRows::TableCardRows(const std::vector<QStringList>& held) {
     texts.reserve(held.size());
     for (const QStringList& row : held) {
         TableRows::Row& line = texts.emplace_back();
-        for (const QString& text : row) line.push_back(text.toStdString());
+        for (const QString& text : row)
+            line.push_back(text.toStdString());
     }
     rows = TableRows(std::move(texts));
 }
 
-CustomTableCard::CustomTableCard(const QString& title, QStringList header,
-                                 TableCardRows rows, std::vector<int> columnWeights,
-                                 Qt::Alignment textAlignment, Qt::Alignment alignment,
-                                 QWidget* parent)
+CustomTableCard::CustomTableCard(const QString& title, QStringList header, TableCardRows rows,
+                                 std::vector<int> columnWeights, Qt::Alignment textAlignment,
+                                 Qt::Alignment alignment, QWidget* parent)
     : QFrame(parent), _title(title) {
     const int columns = columnsOf(header, rows.rows, columnWeights);
     _weights = weightsFor(std::move(columnWeights), columns);
@@ -83,19 +131,28 @@ CustomTableCard::CustomTableCard(const QString& title, QStringList header,
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(0);
     headerLayout->addWidget(divider(_headerLine));
-    auto* titles = new QWidget(_headerLine);
-    titles->setFixedHeight(kRowHeight);
-    auto* titlesLayout = new QHBoxLayout(titles);
+    // The titles scroll sideways with the rows when the columns are wider than the card.
+    _titlesScroll = new QScrollArea(_headerLine);
+    _titlesScroll->setFrameShape(QFrame::NoFrame);
+    _titlesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _titlesScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _titlesScroll->setFixedHeight(kRowHeight);
+    _titlesScroll->setAutoFillBackground(false);
+    _titlesScroll->viewport()->setAutoFillBackground(false);
+    _titles = new QWidget;
+    _titles->setFixedHeight(kRowHeight);
+    auto* titlesLayout = new QHBoxLayout(_titles);
     titlesLayout->setContentsMargins(0, 0, 0, 0);
     titlesLayout->setSpacing(0);
     for (const QString& text : header) {
-        QLabel* columnTitle = styledLabel(text, AppTextStyles::s().bold(), titles);
+        QLabel* columnTitle = styledLabel(text, AppTextStyles::s().bold(), _titles);
         columnTitle->setAlignment(alignment);
         titlesLayout->addWidget(columnTitle);
         _columnTitles.push_back(columnTitle);
     }
     titlesLayout->addStretch(1);
-    headerLayout->addWidget(titles);
+    _titlesScroll->setWidget(_titles);
+    headerLayout->addWidget(_titlesScroll);
     _headerLine->setVisible(!header.isEmpty());
 
     _model = new StripedRowsModel(std::move(rows.rows), columns, textAlignment, this);
@@ -109,7 +166,8 @@ CustomTableCard::CustomTableCard(const QString& title, QStringList header,
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->setFocusPolicy(Qt::NoFocus);
     _table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _table->horizontalHeader()->hide();
     _table->verticalHeader()->hide();
     // One fixed height for every row: the view then places 100,000 rows by arithmetic.
@@ -120,6 +178,9 @@ CustomTableCard::CustomTableCard(const QString& title, QStringList header,
     // The model comes after the row height: set afterwards, every one of 100,000 sections
     // would be resized one by one.
     _table->setModel(_model);
+    connect(_table->horizontalScrollBar(), &QScrollBar::valueChanged,
+            _titlesScroll->horizontalScrollBar(), &QScrollBar::setValue);
+    _measureColumns();
     _table->installEventFilter(this);
     _table->viewport()->installEventFilter(this);
     QPalette tablePalette = _table->palette();
@@ -145,25 +206,42 @@ bool CustomTableCard::eventFilter(QObject* watched, QEvent* event) {
     return QFrame::eventFilter(watched, event);
 }
 
-void CustomTableCard::_fitColumns() {
-    const int total = std::accumulate(_weights.begin(), _weights.end(), 0);
-    if (total <= 0) {
-        return;
-    }
-    const int width = _table->viewport()->width();
-    int used = 0;
-    int weightSoFar = 0;
+void CustomTableCard::_measureColumns() {
+    // A sample of the rows is enough: a column's texts share one format, and a long sample table
+    // must not be formatted whole to size its columns.
+    constexpr int kMeasuredRows = 200;
+    // The room a cell leaves around its text.
+    constexpr int kCellPadding = 2 * AppSpace::main;
+    const QFontMetrics cells(_table->font());
+    _minWidths.assign(_weights.size(), 0);
+    const int rows = std::min(_model->rowCount(), kMeasuredRows);
     for (std::size_t column = 0; column < _weights.size(); ++column) {
-        // Running totals, so rounding never leaves a gap at the right edge.
-        weightSoFar += _weights[column];
-        const int right = width * weightSoFar / total;
-        const int columnWidth = right - used;
-        _table->setColumnWidth(int(column), columnWidth);
+        int widest = 0;
         if (column < _columnTitles.size()) {
-            _columnTitles[column]->setFixedWidth(columnWidth);
+            const QLabel* title = _columnTitles[column];
+            widest = title->fontMetrics().horizontalAdvance(title->text());
         }
-        used = right;
+        for (int row = 0; row < rows; ++row) {
+            const QString text = _model->index(row, int(column)).data().toString();
+            widest = std::max(widest, cells.horizontalAdvance(text));
+        }
+        _minWidths[column] = widest + kCellPadding;
     }
+}
+
+void CustomTableCard::_fitColumns() {
+    const std::vector<int> widths =
+        fitColumnWidths(_table->viewport()->width(), _weights, _minWidths);
+    int total = 0;
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+        _table->setColumnWidth(int(column), widths[column]);
+        if (column < _columnTitles.size()) {
+            _columnTitles[column]->setFixedWidth(widths[column]);
+        }
+        total += widths[column];
+    }
+    _titles->setFixedWidth(std::max(total, _titlesScroll->viewport()->width()));
+    _titlesScroll->horizontalScrollBar()->setValue(_table->horizontalScrollBar()->value());
 }
 
 void CustomTableCard::paintEvent(QPaintEvent*) {
@@ -171,17 +249,15 @@ void CustomTableCard::paintEvent(QPaintEvent*) {
     AppBox::paintCard(painter, rect());
 }
 
-CustomTableThreeValuesCard::CustomTableThreeValuesCard(QStringList header,
-                                                       TableCardRows rows,
+CustomTableThreeValuesCard::CustomTableThreeValuesCard(QStringList header, TableCardRows rows,
                                                        QWidget* parent)
-    : CustomTableCard(kResultsTitle, std::move(header), std::move(rows), {1, 1, 1},
-                      Qt::AlignCenter, Qt::AlignCenter, parent) {
+    : CustomTableCard(kResultsTitle, std::move(header), std::move(rows), {1, 1, 1}, Qt::AlignCenter,
+                      Qt::AlignCenter, parent) {
     setMinimumWidth(kMinWidth);
     setMaximumWidth(kMaxWidth);
 }
 
-CustomTableFourValuesCard::CustomTableFourValuesCard(QStringList header,
-                                                     TableCardRows rows,
+CustomTableFourValuesCard::CustomTableFourValuesCard(QStringList header, TableCardRows rows,
                                                      QWidget* parent)
     : CustomTableCard(kResultsTitle, std::move(header), std::move(rows), {1, 1, 1, 1},
                       Qt::AlignCenter, Qt::AlignCenter, parent) {
@@ -189,9 +265,10 @@ CustomTableFourValuesCard::CustomTableFourValuesCard(QStringList header,
     setMaximumWidth(kMaxWidth);
 }
 
-CustomTableDynamicValuesCard::CustomTableDynamicValuesCard(
-    QStringList header, TableCardRows rows, std::vector<int> columnWeights,
-    Qt::Alignment textAlignment, Qt::Alignment alignment, QWidget* parent)
+CustomTableDynamicValuesCard::CustomTableDynamicValuesCard(QStringList header, TableCardRows rows,
+                                                           std::vector<int> columnWeights,
+                                                           Qt::Alignment textAlignment,
+                                                           Qt::Alignment alignment, QWidget* parent)
     : CustomTableCard(kTestsTitle, std::move(header), std::move(rows), std::move(columnWeights),
                       textAlignment, alignment, parent) {}
 

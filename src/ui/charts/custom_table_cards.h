@@ -9,9 +9,15 @@
 #include "core/extensions/table_rows.h"
 
 class QLabel;
+class QScrollArea;
 class QTableView;
 
 namespace zelmor {
+
+// The widths of columns sharing `width` by their weights, each at least its minimum (see the
+// definition for how the room is shared when some are not).
+std::vector<int> fitColumnWidths(int width, const std::vector<int>& weights,
+                                 const std::vector<int>& minWidths);
 
 class StripedRowsModel;
 
@@ -53,9 +59,14 @@ protected:
 
 private:
     void _fitColumns();
+    void _measureColumns();
 
     QString _title;
     std::vector<int> _weights;
+    // The narrowest each column may be: its title and its texts whole.
+    std::vector<int> _minWidths;
+    QScrollArea* _titlesScroll = nullptr;
+    QWidget* _titles = nullptr;
     QLabel* _titleLabel = nullptr;
     QWidget* _headerLine = nullptr;
     std::vector<QLabel*> _columnTitles;
@@ -68,8 +79,7 @@ class CustomTableThreeValuesCard : public CustomTableCard {
     Q_OBJECT
 
 public:
-    CustomTableThreeValuesCard(QStringList header, TableCardRows rows,
-                               QWidget* parent = nullptr);
+    CustomTableThreeValuesCard(QStringList header, TableCardRows rows, QWidget* parent = nullptr);
 };
 
 // "Tabela de resultados" with four equal columns (time, voltage, resistance, current).
@@ -77,8 +87,7 @@ class CustomTableFourValuesCard : public CustomTableCard {
     Q_OBJECT
 
 public:
-    CustomTableFourValuesCard(QStringList header, TableCardRows rows,
-                              QWidget* parent = nullptr);
+    CustomTableFourValuesCard(QStringList header, TableCardRows rows, QWidget* parent = nullptr);
 };
 
 // "Tabela de ensaios": one row per test, any number of columns sized by their weights.
