@@ -185,6 +185,19 @@ TEST_F(CliBox, PutOpensTheBoxAsTheProgramDoes) {
               B().put("b", "b").put("c", "c").put("a", "last").bytes());
 }
 
+// After "--" the operands are taken as they are: a text may be "--help".
+TEST_F(CliBox, TextsThatLookLikeOptionsGoAfterTwoDashes) {
+    const QString box = path("options.box");
+    const CliRun asked = runCli({"box", "put", box, "k", "--help"});
+    EXPECT_EQ(asked.exitCode, 0);
+    EXPECT_NE(asked.out.find("Usage:"), std::string::npos) << asked.out;
+    EXPECT_FALSE(fs::exists(fsPath("options.box")));
+
+    ASSERT_EQ(runCli({"box", "put", box, "k", "--", "--help"}).exitCode, 0);
+    ASSERT_EQ(runCli({"box", "put", "--", box, "dash", "-"}).exitCode, 0);
+    EXPECT_EQ(B::readFile(fsPath("options.box")), B().put("k", "--help").put("dash", "-").bytes());
+}
+
 TEST_F(CliBox, PutFailuresExitWithOneAndTheReason) {
     const QString held = path("db_app.box");
     {

@@ -34,7 +34,7 @@ protected:
     QString megohmmeterLog() {
         return write("1.LOG", TestLogBuilder::megohmmeter()
                                   .testType(1)
-                                  .infoU16(22, 600)  // duration; its low byte is ratio B
+                                  .infoU16(22, 600)   // duration; its low byte is ratio B
                                   .infoF32(30, 1.6f)  // polarization index
                                   .megohmmeterEntry(1000.0f, 0.001f, 500.0f, 0)
                                   .megohmmeterEntry(250000.0f, 0.0004f, 1000.0f, 5)
@@ -86,8 +86,7 @@ TEST_F(Cli, InspectLoadsWholeLogsAndReportsFailuresInOrder) {
     EXPECT_EQ(test["data"][2]["resistance"], 1234567.0);
 
     EXPECT_EQ(run.json(1)["file"], notALog.toStdString());
-    EXPECT_TRUE(run.json(1)["error"].get<std::string>().find("not a test log") !=
-                std::string::npos)
+    EXPECT_TRUE(run.json(1)["error"].get<std::string>().find("not a test log") != std::string::npos)
         << run.lines()[1];
     EXPECT_TRUE(run.json(2).contains("error"));
     EXPECT_FALSE(run.json(2).contains("test"));
@@ -115,7 +114,9 @@ TEST_F(Cli, LogReadersRefuseFifosAndJudgeAFileByItsHeadAndLength) {
     const QString out = _dir.filePath("out");
     ASSERT_TRUE(QDir().mkpath(out));
     const std::vector<QStringList> commands = {
-        {"inspect"}, {"show"}, {"export-xlsx", "--out", out},
+        {"inspect"},
+        {"show"},
+        {"export-xlsx", "--out", out},
         {"chart", "--series", "voltage", "--out", _dir.filePath("c.png")}};
     for (const auto& file : files) {
         for (const QStringList& command : commands) {
@@ -141,6 +142,21 @@ TEST_F(Cli, InspectHeadOnlyReadsTheHeadersAlone) {
     EXPECT_TRUE(test["data"].empty());
     EXPECT_EQ(test["polarizationIndex"].get<double>(), static_cast<double>(1.6f));
     EXPECT_EQ(test["settings"]["dielectricAbsorptionRatioB"], 600 & 0xFF);
+}
+
+// "--" ends the options: what follows is a file even when it looks like an option.
+TEST_F(Cli, TwoDashesEndTheOptions) {
+    const CliRun headOnly = runCli({"inspect", "--head-only", "--", megohmmeterLog()});
+    EXPECT_EQ(headOnly.exitCode, 0) << headOnly.errors;
+    ASSERT_EQ(headOnly.lines().size(), 1u);
+    EXPECT_TRUE(headOnly.json(0)["test"]["data"].empty());
+
+    // inspect reports a file it cannot read in that file's own line.
+    const CliRun file = runCli({"inspect", "--", "--head-only"});
+    EXPECT_EQ(file.exitCode, 1);
+    ASSERT_EQ(file.lines().size(), 1u) << file.errors;
+    EXPECT_EQ(file.json(0)["file"], "--head-only");
+    EXPECT_TRUE(file.json(0).contains("error"));
 }
 
 TEST_F(Cli, UsageErrorsExitWithTwo) {
@@ -220,8 +236,8 @@ TEST_F(Cli, ShowMegohmmeterAsItsResultScreen) {
 
     EXPECT_EQ(labels(view["results"]),
               (std::vector<std::string>{"Resistência final", "Tensão final", "Corrente final",
-                                        "P.I", "D.A.I", "Capacitância", "D.D", "RK20-O",
-                                        "RK20-S", "RK40-O", "RK40-S"}));
+                                        "P.I", "D.A.I", "Capacitância", "D.D", "RK20-O", "RK20-S",
+                                        "RK40-O", "RK40-S"}));
     EXPECT_EQ(valueOf(view["results"], "Resistência final"), "1.234,6" + N + "k" + kOhm);
     EXPECT_EQ(valueOf(view["results"], "P.I"), "2");
     EXPECT_EQ(valueOf(view["results"], "D.A.I"), "--");
@@ -240,8 +256,7 @@ TEST_F(Cli, ShowFormatsInTheChosenLocale) {
     for (const auto& [locale, resistance] : cases) {
         const CliRun run = runCli({"show", "--json", "--locale", locale, log});
         ASSERT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(valueOf(run.json(0)["results"], "Resistência final"),
-                  resistance + N + "k" + kOhm)
+        EXPECT_EQ(valueOf(run.json(0)["results"], "Resistência final"), resistance + N + "k" + kOhm)
             << locale.toStdString();
     }
     const CliRun en = runCli({"show", "--json", "--locale=en_US", log});
@@ -249,9 +264,12 @@ TEST_F(Cli, ShowFormatsInTheChosenLocale) {
 }
 
 TEST_F(Cli, ShowOtherKinds) {
-    const QString micro = write(
-        "2.LOG", TestLogBuilder::microohmmeter().testType(1).infoU8(2, 4).infoU8(5, 1).infoF32(
-                     10, 21.04f).microohmmeterEntry(3, 123.4f, 10000.0f));
+    const QString micro = write("2.LOG", TestLogBuilder::microohmmeter()
+                                             .testType(1)
+                                             .infoU8(2, 4)
+                                             .infoU8(5, 1)
+                                             .infoF32(10, 21.04f)
+                                             .microohmmeterEntry(3, 123.4f, 10000.0f));
     const QString milli =
         write("3.LOG", TestLogBuilder::milliohmmeter().f32At(128, 1500.0f).f32At(132, 0.5f));
     const QString ttrCt = write("4.LOG", TestLogBuilder::ttr().testType(1).f32At(132, 57.5f));
@@ -289,10 +307,10 @@ TEST_F(Cli, ShowOtherKinds) {
     EXPECT_EQ(valueOf(ttrView["results"], "Relação de espiras"), "57,500" + N + " : 1");
 
     const Json groundView = run.json(3);
-    EXPECT_EQ(labels(groundView["info"]),
-              (std::vector<std::string>{"Nome do teste", "Tipo de medição", "Modelo",
-                                        "Número de série", "Certi. de calibração",
-                                        "Venc. do certificado"}));
+    EXPECT_EQ(
+        labels(groundView["info"]),
+        (std::vector<std::string>{"Nome do teste", "Tipo de medição", "Modelo", "Número de série",
+                                  "Certi. de calibração", "Venc. do certificado"}));
     EXPECT_TRUE(groundView["results"].empty());
     EXPECT_EQ(groundView["table"]["header"].size(), 11u);
     ASSERT_EQ(groundView["table"]["rows"].size(), 1u);
@@ -316,12 +334,11 @@ TEST_F(Cli, ShowTtrVoltageTransformerRows) {
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Json results = run.json(0)["results"];
     EXPECT_EQ(labels(results),
-              (std::vector<std::string>{"Modo de teste", "Filtro", "Transformador",
-                                        "Relação de espiras A", "Relação de espiras B",
-                                        "Relação de espiras C", "Relação de continuidade",
-                                        "Corrente aplicada", "Desvio percentual A",
-                                        "Desvio percentual B", "Desvio percentual C",
-                                        "Dados da placa"}));
+              (std::vector<std::string>{
+                  "Modo de teste", "Filtro", "Transformador", "Relação de espiras A",
+                  "Relação de espiras B", "Relação de espiras C", "Relação de continuidade",
+                  "Corrente aplicada", "Desvio percentual A", "Desvio percentual B",
+                  "Desvio percentual C", "Dados da placa"}));
     EXPECT_EQ(valueOf(results, "Transformador"), "Monofásico");
     EXPECT_EQ(valueOf(results, "Relação de espiras B"), "- -");
     EXPECT_EQ(valueOf(results, "Relação de continuidade"), "A, B e C verificados com sucesso");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -70,7 +71,10 @@ int put(const std::string& file, const std::string& key, const std::string& text
 
 }  // namespace
 
-int runBox(const std::vector<std::string>& args) {
+int runBox(std::vector<std::string> args) {
+    // Box commands take no options: a "--" only marks where the operands start.
+    if (const auto end = std::find(args.begin(), args.end(), "--"); end != args.end())
+        args.erase(end);
     if (args.size() == 2 && args[0] == "dump") {
         return dump(args[1]);
     }

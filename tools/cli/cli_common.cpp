@@ -20,9 +20,15 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                                             const std::set<std::string>& flags,
                                             const std::set<std::string>& options) {
     CommandLine line;
+    bool operandsOnly = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (!arg.starts_with("--")) {
+        // After "--" every word is a file, even one that starts with "--".
+        if (!operandsOnly && arg == "--") {
+            operandsOnly = true;
+            continue;
+        }
+        if (operandsOnly || !arg.starts_with("--")) {
             line.files.push_back(arg);
             continue;
         }

@@ -61,7 +61,7 @@ std::optional<std::vector<TestPtr>> loadLogs(const std::vector<std::string>& fil
 int runInspect(const std::vector<std::string>& args);
 int runShow(const std::vector<std::string>& args);
 int runExportXlsx(const std::vector<std::string>& args);
-int runBox(const std::vector<std::string>& args);
+int runBox(std::vector<std::string> args);
 int runPacket(const std::vector<std::string>& args);
 int runChart(const std::vector<std::string>& args);
 int runReport(const std::vector<std::string>& args);

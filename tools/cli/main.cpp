@@ -57,7 +57,7 @@ constexpr CommandHelp kCommands[] = {
     {"box", "box dump FILE\nbox put FILE KEY TEXT",
      "dump prints what a box file holds as one JSON object, without opening the box (no lock,\n"
      "nothing written). put opens the box NAME.box as the program does and puts TEXT under\n"
-     "the text key KEY.\n",
+     "the text key KEY. A \"--\" before the operands lets them start with \"-\".\n",
      "",
      "  0  on success,\n  1  on a failure (the reason is on standard error),\n"
      "  2  on a usage error.\n"},
@@ -150,8 +150,11 @@ void printCommandHelp(const CommandHelp& command) {
               << command.exitStatus;
 }
 
+// "--help" among the options; after "--" every word is an operand, so a box can hold the text
+// "--help".
 bool asksForHelp(const std::vector<std::string>& args) {
-    return std::any_of(args.begin(), args.end(),
+    const auto options = std::find(args.begin(), args.end(), "--");
+    return std::any_of(args.begin(), options,
                        [](const std::string& arg) { return arg == "--help" || arg == "-h"; });
 }
 
