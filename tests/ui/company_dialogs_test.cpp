@@ -202,9 +202,13 @@ TEST_P(CompanyDialogs, PicksEditsAndDeletesEntries) {
               (AlertRecorder::Alert{ResponseStatusEnum::info, "Nenhuma empresa selecionada"}));
     EXPECT_TRUE(dialog->isVisible());
 
-    // A click on a card marks it; "Salvar" hands over the whole entry.
-    click(dialog->cards()[0]);
+    // A click on a card marks it, in place: the list is not drawn afresh under the click (it
+    // would show empty for a frame). "Salvar" hands over the whole entry.
+    CustomCompanyCard* clicked = dialog->cards()[0];
+    click(clicked);
     QTRY_VERIFY(dialog->cards().size() == 2u && dialog->cards()[0]->isSelected());
+    EXPECT_EQ(dialog->cards()[0], clicked);
+    EXPECT_TRUE(clicked->isVisible());
     EXPECT_FALSE(dialog->cards()[1]->isSelected());
     saveScreenshot(*dialog, QString::fromStdString("company_list_selected_" + param.name));
 

@@ -120,7 +120,7 @@ void CompanyListModal::_redraw() {
                                           [this, find] {
                                               if (const CompanyModel* chosen = find()) {
                                                   _company.updateFromClone(*chosen);
-                                                  _redraw();
+                                                  _markSelection();
                                               }
                                           },
                                       .onDelete =
@@ -133,6 +133,13 @@ void CompanyListModal::_redraw() {
         _list->addWidget(card);
         _cards.push_back(card);
     }
+}
+
+void CompanyListModal::_markSelection() {
+    // The cards stay: a list drawn afresh would be empty for a frame under the user's click.
+    const CompanyList& entries = (_storage.*_kind.list)();
+    for (std::size_t at = 0; at < _cards.size() && at < entries.size(); ++at)
+        _cards[at]->setSelected(entries[at].isEqual(_company));
 }
 
 void CompanyListModal::openForm(std::optional<std::size_t> index) {

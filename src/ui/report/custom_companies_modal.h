@@ -65,6 +65,7 @@ protected:
 
 private:
     void _redraw();
+    void _markSelection();
 
     ListKind _kind;
     UserLocalStorageService& _storage;

@@ -62,6 +62,13 @@ void CustomCompanyCard::mouseReleaseEvent(QMouseEvent* event) {
         _actions.onSelect();
 }
 
+void CustomCompanyCard::setSelected(bool selected) {
+    if (selected == _selected)
+        return;
+    _selected = selected;
+    update();
+}
+
 void CustomCompanyCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -33,6 +33,7 @@ public:
                       QWidget* parent = nullptr);
 
     bool isSelected() const { return _selected; }
+    void setSelected(bool selected);
     QString nameText() const;
     CustomHoverIconButton* deleteButton() const { return _delete; }
     CustomHoverIconButton* editButton() const { return _edit; }
