@@ -25,6 +25,7 @@
 #include "ui/report/custom_company_update_modal.h"
 #include "ui/report_test_support.h"
 #include "ui/shell/custom_notification_dialog.h"
+#include "support/qt_gtest.h"
 
 namespace zelmor {
 namespace {

@@ -39,6 +39,7 @@
 #include "ui/kit/validator_helper.h"
 #include "ui/styles/app_assets.h"
 #include "ui/styles/app_colors.h"
+#include "support/qt_gtest.h"
 
 namespace zelmor {
 namespace {

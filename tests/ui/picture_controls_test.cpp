@@ -24,6 +24,7 @@
 #include "ui/report/custom_images_selection_card.h"
 #include "ui/report_test_support.h"
 #include "ui/shell/custom_notification_dialog.h"
+#include "support/qt_gtest.h"
 
 namespace zelmor {
 namespace {

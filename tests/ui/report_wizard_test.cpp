@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -30,6 +31,7 @@
 #include "report/pdf_service.h"
 #include "report/url_launcher.h"
 #include "support/alert_recorder.h"
+#include "support/qt_gtest.h"
 #include "support/temporary_services.h"
 #include "support/test_log_builder.h"
 #include "ui/devices/device_module.h"
@@ -133,6 +135,9 @@ protected:
         window->resize(testWindowSize());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Keys and focus go to the active window, as on the user's desktop.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         picturesRoot = root / "pictures";
         writePicture(picturesRoot / "logo.png", QColor(20, 120, 60));
     }
@@ -170,6 +175,9 @@ protected:
         EXPECT_EQ(NavigationController::currentPath(), ReportWizardKind::of(kind).route);
         // The page fades in; pictures are taken once it is fully drawn.
         QTest::qWait(PageHost::kFadeMs + 100);
+        // A notice shown on the way may have taken the activation with it.
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         return wizard;
     }
 
@@ -386,6 +394,14 @@ TEST_F(ReportWizard, PickedCompanyBringsItsRegistrationNumberAndLogo) {
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->logoCard()->thumbnail(), nullptr);
 
+    // The company section is below the fold at 1280 × 720: the user scrolls down to it.
+    QScrollArea* scroll = nullptr;
+    for (auto* area : wizard->findChildren<QScrollArea*>())
+        if (area->widget() != nullptr && area->widget()->objectName() == "reportStepHolder")
+            scroll = area;
+    ASSERT_NE(scroll, nullptr);
+    scroll->ensureWidgetVisible(info->companySection()->listButton());
+    const int scrolled = scroll->verticalScrollBar()->value();
     click(info->companySection()->listButton());
     CompanyListModal* list = nullptr;
     QTRY_VERIFY((list = info->companySection()->listDialog()) != nullptr && list->isVisible());
@@ -396,10 +412,15 @@ TEST_F(ReportWizard, PickedCompanyBringsItsRegistrationNumberAndLogo) {
     saveScreenshot(*list, "wizard_company_list");
     click(list->saveButton());
 
-    // The step is drawn afresh from the report: the five fields and the logo.
+    // The step is drawn afresh from the report, the five fields and the logo, where the user
+    // was on it.
     QTRY_VERIFY(qobject_cast<CustomReportInfoView*>(wizard->stepPage()) != info);
     info = qobject_cast<CustomReportInfoView*>(wizard->stepPage());
     ASSERT_NE(info, nullptr);
+    if (testWindowSize().height() <= 720) {
+        EXPECT_GT(scrolled, 0);
+    }
+    QTRY_COMPARE(scroll->verticalScrollBar()->value(), scrolled);
     const CompanyModel& company = wizard->report()->userCompany;
     EXPECT_EQ(company.id, stored.id);
     EXPECT_EQ(company.document, "12.345.678/0001-90");

@@ -62,6 +62,7 @@
 #include "ui/shell/page_host.h"
 #include "ui/shell/placeholder_page.h"
 #include "ui/shell/sidebar_cubit.h"
+#include "support/qt_gtest.h"
 
 namespace zelmor {
 namespace {

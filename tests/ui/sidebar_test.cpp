@@ -17,6 +17,7 @@
 #include "ui/shell/sidebar_cubit.h"
 #include "ui/shell/sidebar_wrap_view.h"
 #include "ui/styles/app_colors.h"
+#include "support/qt_gtest.h"
 
 namespace zelmor {
 namespace {

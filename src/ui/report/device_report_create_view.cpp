@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/state/app_wrap_cubit.h"
@@ -17,6 +19,7 @@
 #include "ui/kit/custom_app_scaffold.h"
 #include "ui/kit/custom_button.h"
 #include "ui/kit/custom_page_title.h"
+#include "ui/kit/custom_reactive_text_form_field.h"
 #include "ui/report/custom_client_info_view.h"
 #include "ui/report/custom_report_info_view.h"
 #include "ui/report/custom_report_options_view.h"
@@ -208,6 +211,10 @@ void DeviceReportCreateView::_rebuild() {
     }
     _stepCard = card;
 
+    // The same step drawn afresh (a stored company picked) keeps the user where he was on it.
+    const bool sameStep = _shownPage == _currentPage;
+    const int keptScroll = sameStep ? _pageScroll->verticalScrollBar()->value() : 0;
+    _shownPage = _currentPage;
     QWidget* page = _buildPage();
     if (QWidget* old = _pageScroll->takeWidget()) {
         old->hide();
@@ -221,6 +228,19 @@ void DeviceReportCreateView::_rebuild() {
     holderLayout->addWidget(page);
     _pageScroll->setWidget(holder);
     _page = page;
+    if (!sameStep) {
+        // A new step starts with its first field, so the user can type at once.
+        if (auto* first = page->findChild<CustomReactiveTextFormField*>()) {
+            QTimer::singleShot(0, first,
+                               [first] { first->editor()->setFocus(Qt::OtherFocusReason); });
+        }
+    }
+    if (keptScroll > 0) {
+        // Once the new page is laid out and the scroll range covers it again.
+        QTimer::singleShot(0, _pageScroll, [scroll = _pageScroll, keptScroll] {
+            scroll->verticalScrollBar()->setValue(keptScroll);
+        });
+    }
 
     const bool last = _currentPage == _kind.stepCount() - 1;
     _forward->setText(last ? QStringLiteral("Gerar relatório") : QStringLiteral("Avançar"));

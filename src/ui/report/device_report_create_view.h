@@ -73,6 +73,8 @@ private:
     int _currentPage = 0;
     // Counts the rebuilds, so a queued one that another rebuild has overtaken is dropped.
     std::uint64_t _rebuilds = 0;
+    // The step the page on screen shows; -1 before the first.
+    int _shownPage = -1;
     std::vector<bool> _stepsStatus = std::vector<bool>(4, true);
 
     QHBoxLayout* _body = nullptr;
