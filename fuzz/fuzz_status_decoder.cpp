@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "kovu_comm_usb/usb_device_adapter.h"
@@ -22,25 +21,15 @@ namespace {
 
 using zelmor::DeviceModel;
 using zelmor::DeviceTypeEnum;
-using zelmor::Json;
 
 constexpr DeviceTypeEnum kKinds[] = {DeviceTypeEnum::milliohmmeter, DeviceTypeEnum::microohmmeter,
                                      DeviceTypeEnum::ttr, DeviceTypeEnum::megohmmeter,
                                      DeviceTypeEnum::groundMeter};
 
-std::string snapshot(const DeviceModel& device) {
-    Json json = device.toJson();
-    json["testsNumber"] = device.testsNumber;
-    json["hasLoadUsbData"] = device.hasLoadUsbData;
-    return json.dump();
-}
-
 void decodeIntoEveryKind(std::span<const std::uint8_t> payload) {
     for (const DeviceTypeEnum type : kKinds) {
         DeviceModel device;
         device.type = type;
-        // Kept as a copy and written out only when a status is refused: the JSON of every
-        // record of every input would cost most of the run.
         const DeviceModel before = device;
         try {
             const bool decoded = zelmor::UsbDeviceAdapter::handlePayload(payload, device);
@@ -48,7 +37,7 @@ void decodeIntoEveryKind(std::span<const std::uint8_t> payload) {
                 std::abort();  // a decoded status must mark the record, anything else must not
             }
         } catch (const zelmor::KovuError&) {
-            if (snapshot(device) != snapshot(before)) {
+            if (device != before) {
                 std::abort();  // a refused status must leave the record as it was
             }
         }
@@ -92,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             zelmor::UsbDeviceAdapter::handleData(std::span<const std::uint8_t>(data, size), device);
         } catch (const zelmor::KovuError&) {
-            if (snapshot(device) != snapshot(before)) {
+            if (device != before) {
                 std::abort();
             }
         }

@@ -28,6 +28,7 @@ struct DeviceVersionModel {
     static DeviceVersionModel fromJson(const Json& json);  // lenient: missing versions are 1.0.0.0
     Json toJson() const;
     void updateFromClone(const DeviceVersionModel& clone);
+    bool operator==(const DeviceVersionModel&) const = default;
 };
 
 struct DeviceSystemModel {
@@ -42,6 +43,7 @@ struct DeviceSystemModel {
     static DeviceSystemModel fromJson(const Json& json);  // lenient
     Json toJson() const;
     void updateFromClone(const DeviceSystemModel& clone);
+    bool operator==(const DeviceSystemModel&) const = default;
 };
 
 struct DeviceCalibrationModel {
@@ -54,6 +56,7 @@ struct DeviceCalibrationModel {
     static DeviceCalibrationModel fromJson(const Json& json);  // lenient
     Json toJson() const;
     void updateFromClone(const DeviceCalibrationModel& clone);
+    bool operator==(const DeviceCalibrationModel&) const = default;
 };
 
 // One USB endpoint as the monitor library reports it.
@@ -71,6 +74,7 @@ struct KovuUsbDeviceModel {
     Json toJson() const;
     void updateFromClone(const KovuUsbDeviceModel& clone);
     std::string uniqueKey() const;  // vid-pid-comPort
+    bool operator==(const KovuUsbDeviceModel&) const = default;
 };
 
 // One plug or unplug event of the monitor library.
@@ -133,6 +137,9 @@ public:
     void updateFromClone(const DeviceModel& clone);
     // An independent copy (own sub-records, own empty test list) for handing to another thread.
     DeviceModel deepCopy() const;
+    // Every field, the unstored ones included; the test list compares by identity, since a copy
+    // of the record shares it.
+    bool operator==(const DeviceModel&) const = default;
 };
 
 // The default model of each kind, used when a stored record names none.
