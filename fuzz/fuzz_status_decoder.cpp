@@ -8,6 +8,7 @@
 // (0 means "the rest"); everything after them is the byte stream. The sizes repeat until the
 // stream is used up.
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -22,15 +23,26 @@ namespace {
 using zelmor::DeviceModel;
 using zelmor::DeviceTypeEnum;
 
-constexpr DeviceTypeEnum kKinds[] = {DeviceTypeEnum::milliohmmeter, DeviceTypeEnum::microohmmeter,
-                                     DeviceTypeEnum::ttr, DeviceTypeEnum::megohmmeter,
-                                     DeviceTypeEnum::groundMeter};
+// A fresh record of each kind, made once: making one draws a UUID and reads the clock, a large
+// part of each run, and what the decoder does depends on neither. Each decode works on a copy,
+// which the prototype then tells apart from a changed one.
+const std::array<DeviceModel, 5>& prototypes() {
+    static const std::array<DeviceModel, 5> records = [] {
+        constexpr DeviceTypeEnum kinds[] = {
+            DeviceTypeEnum::milliohmmeter, DeviceTypeEnum::microohmmeter, DeviceTypeEnum::ttr,
+            DeviceTypeEnum::megohmmeter, DeviceTypeEnum::groundMeter};
+        std::array<DeviceModel, 5> made;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            made[i].type = kinds[i];
+        }
+        return made;
+    }();
+    return records;
+}
 
 void decodeIntoEveryKind(std::span<const std::uint8_t> payload) {
-    for (const DeviceTypeEnum type : kKinds) {
-        DeviceModel device;
-        device.type = type;
-        const DeviceModel before = device;
+    for (const DeviceModel& before : prototypes()) {
+        DeviceModel device = before;
         try {
             const bool decoded = zelmor::UsbDeviceAdapter::handlePayload(payload, device);
             if (decoded != device.hasLoadUsbData) {
@@ -74,10 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The whole input as one packet, the way the transport might hand over a chunk.
-    for (const DeviceTypeEnum type : kKinds) {
-        DeviceModel device;
-        device.type = type;
-        const DeviceModel before = device;
+    for (const DeviceModel& before : prototypes()) {
+        DeviceModel device = before;
         try {
             zelmor::UsbDeviceAdapter::handleData(std::span<const std::uint8_t>(data, size), device);
         } catch (const zelmor::KovuError&) {
