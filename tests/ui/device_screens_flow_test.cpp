@@ -258,7 +258,8 @@ TEST_F(DeviceScreensFlow, FiveInstrumentsOverflowTheRowAndTheWheelReachesTheFift
         return row->viewport()->rect().contains(shown);
     };
     QWidget* fifth = home()->connectedCards().back();
-    EXPECT_FALSE(inView(fifth));
+    // The page lays the new cards out in a few passes; then the fifth lies beyond the right edge.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->overflows() && !inView(fifth); }, 3000));
     EXPECT_TRUE(row->horizontalScrollBar()->isVisible());
     saveSettledScreenshot(*window, "device_home_five_instruments");
 
@@ -273,7 +274,10 @@ TEST_F(DeviceScreensFlow, FiveInstrumentsOverflowTheRowAndTheWheelReachesTheFift
     saveSettledScreenshot(*window, "device_home_five_instruments_scrolled");
 
     // Enter on the focused fifth card opens it.
+    QApplication::setActiveWindow(window.get());
     fifth->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(fifth->hasFocus());
+    saveSettledScreenshot(*window, "device_home_focused_card");
     QTest::keyClick(fifth, Qt::Key_Return);
     EXPECT_EQ(NavigationController::currentPath(), DeviceInfoView::kRoute);
 }
