@@ -4,8 +4,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -269,11 +269,13 @@ TEST_F(DragRowTest, TheWheelMovesAnOverflowingRowSidewaysThenLeavesItToThePage) 
     EXPECT_EQ(row.offset(), halfCard + 40);
 
     int notches = 0;
-    while (notches < 20 && turnWheel(row, QPoint(0, -120))) ++notches;
+    while (notches < 20 && turnWheel(row, QPoint(0, -120)))
+        ++notches;
     EXPECT_LT(notches, 8);
     EXPECT_EQ(row.offset(), row.horizontalScrollBar()->maximum());
     EXPECT_TRUE(wholeInView(row, row.items().back()));
-    for (const auto& spy : spies) EXPECT_EQ(spy->size(), 0);
+    for (const auto& spy : spies)
+        EXPECT_EQ(spy->size(), 0);
 }
 
 TEST_F(DragRowTest, TheKeyboardMovesBetweenTheCardsShowsTheFocusedOneAndOpensIt) {
@@ -308,7 +310,8 @@ TEST_F(DragRowTest, TheKeyboardMovesBetweenTheCardsShowsTheFocusedOneAndOpensIt)
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(cards[2], &repeat);
     EXPECT_EQ(spies[2]->size(), 4);
-    for (const int other : {0, 1, 3, 4}) EXPECT_EQ(spies[std::size_t(other)]->size(), 0);
+    for (const int other : {0, 1, 3, 4})
+        EXPECT_EQ(spies[std::size_t(other)]->size(), 0);
     // A click opens a card without leaving a focus ring on it.
     QTest::mouseClick(cards[4], Qt::LeftButton);
     EXPECT_EQ(spies[4]->size(), 1);

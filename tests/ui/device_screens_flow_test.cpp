@@ -236,10 +236,10 @@ TEST_F(DeviceScreensFlow, FiveInstrumentsOverflowTheRowAndTheWheelReachesTheFift
     std::vector<std::unique_ptr<Simulator>> sims;
     for (const char* model : models) {
         const QString serial = QString("ZD-%1").arg(model);
-        sims.push_back(std::make_unique<Simulator>(QStringList{
-            "--model", model, "--serial", serial, "--tests", "2", "--status-every", "1", "--drive",
-            QString::fromStdString((root / model).string()), "--monitor-file",
-            QString::fromStdString(monitorFile.string())}));
+        sims.push_back(std::make_unique<Simulator>(
+            QStringList{"--model", model, "--serial", serial, "--tests", "2", "--status-every", "1",
+                        "--drive", QString::fromStdString((root / model).string()),
+                        "--monitor-file", QString::fromStdString(monitorFile.string())}));
         ASSERT_TRUE(sims.back()->started());
     }
     window->resize(1280, 720);
