@@ -258,6 +258,7 @@ public:
         SimulatedDrive drive;
         drive.model = _options.model;
         drive.serialNumber = _options.serial;
+        drive.firmware = {kFirmware[0], kFirmware[1], kFirmware[2]};
         drive.seed = _options.seed;
         drive.start = start;
         drive.certificate = _certificate;

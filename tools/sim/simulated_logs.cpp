@@ -588,7 +588,7 @@ int writeSimulatedLogs(const std::filesystem::path& folder, const SimulatedDrive
             test.campaign == kToday ? drive.certificate : certificateAt(drive, test.createdAt);
         test.asset->make(test.campaign, random)
             .model(std::uint8_t(enumCode(drive.model)))
-            .firmware(2, 1, 0)
+            .firmware(drive.firmware[0], drive.firmware[1], drive.firmware[2])
             .serialNumber(drive.serialNumber)
             .index(index)
             .name(test.asset->name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -28,6 +29,8 @@ CalibrationCertificate currentCertificate(const std::string& serialNumber, std::
 struct SimulatedDrive {
     DeviceModelVersionEnum model{};
     std::string serialNumber;
+    // Major, minor and patch, as the status reports them.
+    std::array<std::uint8_t, 3> firmware{};
     // Varies dates and readings; the same seed tells the same story.
     std::uint64_t seed = 1;
     // The run's start. The years of history before it are fixed by the seed and the start's
