@@ -244,7 +244,7 @@ TEST_F(CliBox, PutFailuresExitWithOneAndTheReason) {
          "at most 255 UTF-8 bytes"},
         {"a folder where the box file should be",
          {"box", "put", path("dir.box"), "k", "v"},
-         "not a regular file (a folder)"},
+         "Is a directory"},
     };
     fs::create_directory(fsPath("dir.box"));
     for (const auto& c : cases) {

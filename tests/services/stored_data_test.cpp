@@ -308,11 +308,10 @@ TEST(StoredData, EverythingUnsavedIsNamedInOneNotice) {
         disk.error() == ENOSPC ? "o disco está cheio" : "o arquivo passou do tamanho permitido";
     // Named in the order they first failed.
     const std::string message = run.notice(StorageNotices::kUnsavedNoticeId)->record.message;
-    EXPECT_TRUE(
-        message == "Não foi possível salvar os clientes e as configurações: " + reason +
-                       kUnsavedTail ||
-        message == "Não foi possível salvar as configurações e os clientes: " + reason +
-                       kUnsavedTail)
+    EXPECT_TRUE(message == "Não foi possível salvar os clientes e as configurações: " + reason +
+                               kUnsavedTail ||
+                message == "Não foi possível salvar as configurações e os clientes: " + reason +
+                               kUnsavedTail)
         << message;
 
     disk.free();
