@@ -115,16 +115,6 @@ std::filesystem::path LocalStorageService::boxFile(std::string_view name) const 
     return _directory / (Box::fileStem(name) + std::string(Box::kFileExtension));
 }
 
-std::vector<std::filesystem::path> LocalStorageService::damagedCopies() const {
-    std::vector<std::filesystem::path> copies;
-    for (const auto* box : {&_dbApp, &_dbUser}) {
-        if (*box && !(*box)->damagedCopy().empty()) {
-            copies.push_back((*box)->damagedCopy());
-        }
-    }
-    return copies;
-}
-
 Box& LocalStorageService::openedUserBox() const {
     return openedBox(_dbUser, kUserBox);
 }

@@ -76,8 +76,6 @@ public:
 
     // The file of the box `name` (kAppBox, kUserBox) in this service's folder.
     std::filesystem::path boxFile(std::string_view name) const;
-    // The copies of damaged box files that opening the boxes kept.
-    std::vector<std::filesystem::path> damagedCopies() const;
 
     // The JSON array stored under `key` of the user box (or the one a failed save left waiting);
     // an empty array when the key is missing or its value is not the JSON text of an array. Such
