@@ -1,7 +1,7 @@
 // Arbitrary bytes as a box file: read by the dump reader from memory, then opened as a box from a
-// real file (tail repair included), written to and opened again. Only a FormatError for an
-// undecodable frame may come out; a sanitizer report, any other exception, or the two readers
-// disagreeing about the entries or the valid length is a finding.
+// real file (tail repair included), written to and opened again. Undecodable intact frames are
+// skipped by both; a sanitizer report, any exception, or the two readers disagreeing about the
+// entries, the skipped frames or the valid length is a finding.
 //
 // Random changes to a frame nearly always break its checksum, which stops the readers before the
 // key and value decoders. So every input is also tried once more with the checksum of each frame
@@ -153,12 +153,8 @@ namespace {
 void exercise(std::span<const std::uint8_t> bytes) {
     const std::size_t size = bytes.size();
 
-    std::optional<BoxFileDump> dump;
-    try {
-        dump = BoxFileDump::fromBytes(bytes);
-    } catch (const FormatError&) {
-    }
-    if (dump) {
+    std::optional<BoxFileDump> dump = BoxFileDump::fromBytes(bytes);
+    {
         check(dump->validBytes <= size && dump->fileBytes == size, "lengths out of range");
         check(dump->stopReason.empty() == (dump->validBytes == size), "stop reason");
         // What the store can write back, it writes as a frame that reads back the same.
@@ -184,8 +180,16 @@ void exercise(std::span<const std::uint8_t> bytes) {
     try {
         const auto box = Box::open(folder(), "fuzz");
         check(dump.has_value(), "the box opened a file the dump reader refused");
-        check(box->fileLength() == dump->validBytes, "the box and the dump disagree on the length");
-        check(fs::file_size(file) == dump->validBytes, "the damaged tail was not cut");
+        check(box->skippedFrames().size() == dump->skipped.size(),
+              "the box and the dump disagree on the frames skipped");
+        if (dump->skipped.empty()) {
+            check(box->fileLength() == dump->validBytes,
+                  "the box and the dump disagree on the length");
+            check(fs::file_size(file) == dump->validBytes, "the damaged tail was not cut");
+        } else {
+            // Compacted at open without the skipped frames.
+            check(fs::file_size(file) == box->fileLength(), "the box file has another length");
+        }
         const auto keys = box->keys();
         check(keys.size() == dump->entries.size(), "the box and the dump disagree on the keys");
         for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -196,7 +200,7 @@ void exercise(std::span<const std::uint8_t> bytes) {
         box->put(std::string("fuzz"), "written");  // may compact
         entries = box->size();
     } catch (const FormatError&) {
-        check(!dump.has_value(), "the box refused a file the dump reader took");
+        check(false, "the box refused a file instead of skipping what it cannot decode");
         return;
     }
     check(entries == dump->entries.size() + (hadKey ? 0 : 1), "the put lost or made keys");

@@ -16,7 +16,7 @@
 #include "app/app_startup.h"
 #include "app/diagnostic_log.h"
 #include "app/first_frame_probe.h"
-#include "core/helpers/app_helper.h"
+#include "core/services/storage_notices.h"
 #include "core/services/user_local_storage_service.h"
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
@@ -62,16 +62,6 @@ void printHelp() {
         "  1  if another copy of the program is running,\n"
         "  2  if start-up stopped (with --exit-after-start, or after the user chose to quit).\n",
         stdout);
-}
-
-// Tells the user, once, where the copies of damaged boxes went: the store kept them instead of
-// throwing away what it could not read, and the settings or lists in them are missing now.
-void tellAboutDamagedCopies() {
-    for (const auto& copy : zelmor::LocalStorageService::instance().damagedCopies()) {
-        zelmor::AppHelper::displayAlertInfo(
-            "Dados salvos danificados foram guardados à parte em " + copy.string() +
-            ". O programa continua com o que pôde ser lido.");
-    }
 }
 
 }  // namespace
@@ -125,6 +115,9 @@ int main(int argc, char** argv) {
 
     // The loading screen is up before any service starts.
     MainWindow window(AppWrapCubit::instance(), std::move(routes));
+    // Listening before the boxes open: opening them may already have damage to tell, and every
+    // save that fails later is told at once.
+    StorageNotices storageNotices(LocalStorageService::instance(), AppWrapCubit::instance());
     if (exitAfterFirstFrameFlag)
         exitAfterFirstFrame(window);
     initializeWindowConfiguration(window);
@@ -146,7 +139,6 @@ int main(int argc, char** argv) {
         switch (result.outcome) {
             case StartupResult::Outcome::completed:
                 startLazySingletons();
-                tellAboutDamagedCopies();
                 return;
             case StartupResult::Outcome::alreadyRunning: {
                 qCWarning(lcMain) << "another copy of the program holds the local data; quitting";

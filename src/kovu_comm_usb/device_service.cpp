@@ -211,7 +211,8 @@ void DeviceService::_saveDevicesHistory() {
         for (const DevicePtr& device : _devices) list.push_back(device->toJson());
         _storage.insertList(LocalStorageService::kDevicesKey, list);
     } catch (...) {
-        // Not shown: the next change saves the whole list again.
+        // A write that fails is kept and told by the storage, and written again at the next
+        // save; what gets here (a box that never opened) is only logged.
         KovuException::handleCurrent();
     }
 }

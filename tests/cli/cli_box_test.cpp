@@ -90,9 +90,30 @@ TEST_F(CliBox, DumpOfADamagedFileShowsWhereTheValidPartEndsAndChangesNothing) {
     EXPECT_FALSE(fs::exists(fsPath("damaged.lock")));
 }
 
+// An intact frame of a type the store does not know is listed as skipped, as the program would
+// skip it, and the entries around it are shown.
+TEST_F(CliBox, DumpListsAnUndecodableFrameAsSkipped) {
+    B file;
+    file.put("a", "1").put(B::textKey("k"), B::typed(9, B::u32(0))).put("b", "2");
+    const QString box = write("odd.box", file);
+
+    const CliRun run = runCli({"box", "dump", box});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const Json json = run.json();
+    EXPECT_EQ(json["entries"],
+              Json::array({{{"key", "a"}, {"value", "1"}}, {{"key", "b"}, {"value", "2"}}}));
+    EXPECT_EQ(json["frames"], 2);
+    ASSERT_EQ(json["skipped"].size(), 1u);
+    EXPECT_EQ(json["skipped"][0]["offset"], 17);
+    EXPECT_EQ(json["skipped"][0]["length"], file.frameOffsets()[2] - 17);
+    EXPECT_NE(json["skipped"][0]["reason"].get<std::string>().find("unsupported value type 9"),
+              std::string::npos);
+    EXPECT_NE(run.errors.find("the program would skip this frame"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(B::readFile(fsPath("odd.box")), file.bytes());
+}
+
 TEST_F(CliBox, DumpFailuresExitWithOneAndOneLine) {
-    const QString undecodable =
-        write("odd.box", B().put("a", "1").put(B::textKey("k"), B::typed(9, B::u32(0))));
     const QString fifo = path("fifo.box");
     EXPECT_EQ(::mkfifo(fsPath("fifo.box").c_str(), 0644), 0);
     const QString huge = write("huge.box", B());
@@ -105,7 +126,6 @@ TEST_F(CliBox, DumpFailuresExitWithOneAndOneLine) {
     } cases[] = {
         {"missing file", path("absent.box"), "No such file or directory"},
         {"a folder", _dir.path(), "not a regular file"},
-        {"unsupported value type", undecodable, "frame at offset 17: unsupported value type 9"},
         {"a FIFO", fifo, "not a regular file (a FIFO)"},
         {"larger than any box", huge, "more than a box may hold"},
     };
@@ -222,10 +242,11 @@ TEST_F(CliBox, PutFailuresExitWithOneAndTheReason) {
         {"key longer than 255 bytes",
          {"box", "put", held, QString(256, 'k'), "v"},
          "at most 255 UTF-8 bytes"},
-        {"undecodable frame",
-         {"box", "put", write("odd.box", B().put(B::textKey("k"), B::typed(12))), "k", "v"},
-         "unsupported value type 12"},
+        {"a folder where the box file should be",
+         {"box", "put", path("dir.box"), "k", "v"},
+         "Is a directory"},
     };
+    fs::create_directory(fsPath("dir.box"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CliRun run = runCli(c.arguments);
@@ -233,6 +254,21 @@ TEST_F(CliBox, PutFailuresExitWithOneAndTheReason) {
         EXPECT_EQ(lineCount(run.errors), 1u) << run.errors;
         EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
     }
+
+    // A frame of a type the store does not know does not stop a put: the program skips it and
+    // keeps the file as it was beside the box.
+    const B odd = B().put(B::textKey("k"), B::typed(12)).put("a", "1");
+    const CliRun run = runCli({"box", "put", write("odd.box", odd), "k", "v"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(fsPath("."))) {
+        if (entry.path().filename().string().starts_with("odd.box.damaged-")) {
+            copies.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(B::readFile(copies.front()), odd.bytes());
+    EXPECT_EQ(B().put("a", "1").put("k", "v").bytes(), B::readFile(fsPath("odd.box")));
 }
 
 TEST_F(CliBox, UsageErrorsExitWithTwo) {

@@ -223,8 +223,9 @@ TEST(BoxFrameReader, ExplainsWhereAndWhyItStops) {
 }
 
 // Frames with a correct checksum whose content is not a valid key or value: written on purpose by
-// some writer, so they are errors that name the problem, never damage to cut.
-TEST(BoxFrameReader, RefusesIntactFramesItCannotDecode) {
+// some writer, so they are errors that name the problem, never damage to cut. Their length is
+// vouched for by the checksum: reading goes on with the frame after.
+TEST(BoxFrameReader, RefusesIntactFramesItCannotDecodeAndReadsOnAfterThem) {
     const struct {
         const char* name;
         Bytes frame;
@@ -288,6 +289,11 @@ TEST(BoxFrameReader, RefusesIntactFramesItCannotDecode) {
             EXPECT_EQ(message.rfind("frame at offset 22: ", 0), 0u) << message;
             EXPECT_NE(message.find(c.message), std::string::npos) << message;
         }
+        BoxFrame after;
+        ASSERT_TRUE(reader.next(after));
+        EXPECT_EQ(after.key, BoxKey(std::string("after")));
+        EXPECT_EQ(after.offset, 22 + c.frame.size());
+        EXPECT_TRUE(reader.complete());
     }
 }
 

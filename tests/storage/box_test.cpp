@@ -221,37 +221,92 @@ TEST_F(BoxTest, AFlippedByteInAMiddleFrameKeepsOnlyTheFramesBeforeIt) {
     }
 }
 
-// A frame with a correct checksum that holds something this store cannot decode was written that
-// way by some writer: the box does not open, and nothing of the file is cut.
-TEST_F(BoxTest, AnIntactFrameItCannotDecodeStopsTheOpenAndLeavesTheFile) {
+// A frame with a correct checksum that holds something this store cannot decode (a type of
+// another writer) is skipped: the box opens as if the frame were not there, so an undecodable
+// frame that was the latest of its key leaves the frame before it in force. The file as it was
+// is kept beside the box first; the box file is then compacted without the frame, so the next
+// start neither skips nor copies again.
+TEST_F(BoxTest, AnIntactFrameItCannotDecodeIsSkippedAndKeptInTheDamagedCopy) {
+    const Bytes unknownKeyType = B::frame({7, 1, 2, 3, 4}, B::textValue("v"));
+    const Bytes unknownValueOfB = B::frame(B::textKey("b"), B::typed(6, B::u32(1)));
     const struct {
         const char* name;
-        Bytes frame;
-        const char* message;
+        B file;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::vector<std::string> reasons;  // of the skipped frames, in file order
+        bool tailCut;
     } cases[] = {
-        {"key type", B::frame({7, 1, 2, 3, 4}, B::textValue("v")), "unsupported key type 7"},
-        {"value type", B::frame(B::textKey("k"), B::typed(6, B::u32(1))),
-         "unsupported value type 6"},
-        {"value type in a list", B::frame(B::textKey("k"), B::listValue({B::typed(99)})),
-         "unsupported value type 99"},
+        {"unknown key type",
+         B().put("a", "1").append(unknownKeyType).put("b", "2"),
+         {{"a", "1"}, {"b", "2"}},
+         {"frame at offset 17: unsupported key type 7"},
+         false},
+        {"unknown value type in a superseded frame",
+         B().put("a", "1").append(unknownValueOfB).put("b", "2"),
+         {{"a", "1"}, {"b", "2"}},
+         {"unsupported value type 6"},
+         false},
+        {"unknown value type in the live frame",
+         B().put("a", "1").put("b", "old").append(unknownValueOfB),
+         {{"a", "1"}, {"b", "old"}},
+         {"unsupported value type 6"},
+         false},
+        {"unknown value type inside a list, the key's only frame",
+         B().put("a", "1").append(B::frame(B::textKey("c"), B::listValue({B::typed(99)}))),
+         {{"a", "1"}},
+         {"unsupported value type 99"},
+         false},
+        {"two such frames and a damaged tail",
+         B().append(unknownKeyType)
+             .put("a", "1")
+             .append(unknownValueOfB)
+             .put("b", "2")
+             .append({1, 2, 3}),
+         {{"a", "1"}, {"b", "2"}},
+         {"unsupported key type 7", "unsupported value type 6"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        B file;
-        file.put("a", "1").append(c.frame).put("b", "2").append({1, 2, 3});
-        file.writeTo(boxFile());
-        for (int attempt = 0; attempt < 2; ++attempt) {  // a failed open leaves nothing claimed
-            try {
-                open();
-                ADD_FAILURE() << "opened";
-            } catch (const FormatError& error) {
-                const std::string message = error.what();
-                EXPECT_NE(message.find(boxFile().string()), std::string::npos) << message;
-                EXPECT_NE(message.find("frame at offset 17: "), std::string::npos) << message;
-                EXPECT_NE(message.find(c.message), std::string::npos) << message;
-            }
+        for (const auto& old : fs::directory_iterator(_folder.path())) {
+            fs::remove(old.path());
         }
-        EXPECT_EQ(fileBytes(), file.bytes());
+        c.file.writeTo(boxFile());
+
+        LogCapture log;
+        std::unique_ptr<Box> box = open();
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (const auto& key : box->keys()) {
+            entries.emplace_back(std::get<std::string>(key), text(*box, key));
+        }
+        EXPECT_EQ(entries, c.entries);
+        ASSERT_EQ(box->skippedFrames().size(), c.reasons.size());
+        for (std::size_t at = 0; at < c.reasons.size(); ++at) {
+            EXPECT_NE(box->skippedFrames()[at].reason.find(c.reasons[at]), std::string::npos)
+                << box->skippedFrames()[at].reason;
+        }
+        EXPECT_EQ(box->tailCut(), c.tailCut);
+        EXPECT_TRUE(log.contains("zelmor.storage.box: skipping a frame of " + boxFile().string()));
+        ASSERT_FALSE(box->damagedCopy().empty());
+        EXPECT_EQ(B::readFile(box->damagedCopy()), c.file.bytes());
+        EXPECT_EQ(BoxFileDump::fromFile(box->damagedCopy()).skipped.size(), c.reasons.size());
+
+        // Compacted at once: only the entries' frames are left, in a file that reads whole.
+        const BoxFileDump dump = BoxFileDump::fromFile(boxFile());
+        EXPECT_TRUE(dump.skipped.empty());
+        EXPECT_EQ(dump.frames, c.entries.size());
+        EXPECT_EQ(dump.validBytes, dump.fileBytes);
+        box->put(std::string("d"), "4");
+        box.reset();
+        const auto again = open();
+        EXPECT_TRUE(again->damagedCopy().empty());
+        EXPECT_TRUE(again->skippedFrames().empty());
+        EXPECT_EQ(again->size(), c.entries.size() + 1);
+        std::size_t copies = 0;
+        for (const auto& entry : fs::directory_iterator(_folder.path())) {
+            copies += entry.path().filename().string().starts_with("box.box.damaged-") ? 1 : 0;
+        }
+        EXPECT_EQ(copies, 1u);
     }
 }
 
@@ -568,23 +623,38 @@ TEST_F(BoxTest, ADamagedFileIsKeptBesideTheBoxBeforeItIsCut) {
     EXPECT_EQ(text(*again, std::string("f")), "new");
 }
 
-TEST_F(BoxTest, AtMostFiveDamagedCopiesAreKept) {
+// Six damages in a row, and two more: five copies stay, the oldest (the only one that holds the
+// first damaged tail) and the four newest.
+TEST_F(BoxTest, RepeatedDamageKeepsTheOldestCopyAndTheFourNewest) {
     B good;
     good.put("a", "1").put("b", "2");
-    for (std::size_t round = 0; round < Box::kMaxDamagedCopies + 3; ++round) {
+    const std::size_t rounds = Box::kMaxDamagedCopies + 3;
+    for (std::size_t round = 0; round < rounds; ++round) {
         B(good).append({static_cast<std::uint8_t>(round), 0, 0}).writeTo(boxFile());
         EXPECT_FALSE(open()->damagedCopy().empty());
+        if (round + 1 == Box::kMaxDamagedCopies + 1) {
+            EXPECT_EQ(damagedCopiesOf(boxFile()).size(), Box::kMaxDamagedCopies) << "six damages";
+        }
     }
     const std::vector<fs::path> copies = damagedCopiesOf(boxFile());
     ASSERT_EQ(copies.size(), Box::kMaxDamagedCopies);
-    // The newest are kept: the last round's tail is among them, the first's is not.
-    std::vector<std::uint8_t> lastBytes;
+    // Each copy's tail byte tells its round.
+    std::vector<std::size_t> kept;
     for (const fs::path& copy : copies) {
-        lastBytes.push_back(B::readFile(copy)[good.size()]);
+        kept.push_back(B::readFile(copy)[good.size()]);
     }
-    std::sort(lastBytes.begin(), lastBytes.end());
-    EXPECT_EQ(static_cast<std::size_t>(lastBytes.front()), 3u);
-    EXPECT_EQ(static_cast<std::size_t>(lastBytes.back()), Box::kMaxDamagedCopies + 2);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::size_t>{0, rounds - 4, rounds - 3, rounds - 2, rounds - 1}));
+
+    // A box set aside whole counts among the same copies.
+    const fs::path aside = Box::setAside(boxFile());
+    EXPECT_TRUE(fs::exists(aside));
+    kept.clear();
+    for (const fs::path& copy : damagedCopiesOf(boxFile())) {
+        kept.push_back(fs::file_size(copy) > good.size() ? B::readFile(copy)[good.size()] : 255);
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::size_t>{0, rounds - 3, rounds - 2, rounds - 1, 255}));
 }
 
 // A FIFO would block the reader for good, a file larger than any box would take the memory: both
@@ -599,9 +669,7 @@ TEST_F(BoxTest, RefusesWhatIsNotABoxFileBeforeReadingIt) {
             << error.what();
     }
 
-    {
-        std::ofstream create(boxFile("huge"));
-    }
+    { std::ofstream create(boxFile("huge")); }
     fs::resize_file(boxFile("huge"), Box::kMaxFileBytes + 1);  // sparse: no disk space taken
     try {
         open("huge");

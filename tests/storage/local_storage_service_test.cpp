@@ -28,8 +28,24 @@ Json company(const std::string& id, const std::string& name) {
     return Json{{"id", id}, {"name", name}, {"address", {{"city", "Florianópolis"}}}};
 }
 
+std::string readText(const fs::path& file) {
+    const B::Bytes bytes = B::readFile(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 class LocalStorage : public ::testing::Test {
 protected:
+    // The copies of the unreadable values of `key` beside the boxes.
+    std::vector<fs::path> copiesOf(const std::string& key) const {
+        std::vector<fs::path> copies;
+        for (const auto& entry : fs::directory_iterator(_folder.path())) {
+            if (entry.path().filename().string().starts_with(key + "-damaged-")) {
+                copies.push_back(entry.path());
+            }
+        }
+        return copies;
+    }
+
     // A service on the folder, both boxes open, as after the first two start-up steps.
     std::unique_ptr<S> started() {
         auto service = std::make_unique<S>(_folder.path());
@@ -53,33 +69,71 @@ TEST_F(LocalStorage, AFreshInstallationOpensBothBoxesEmpty) {
     storage->initUser();
 }
 
-TEST_F(LocalStorage, AStoredListThatIsNotAJsonArrayReadsAsEmpty) {
+// Each unreadable value is copied beside the boxes before the next save replaces it, once: a
+// second read, or a later start that finds the same value, makes no second copy and tells nothing.
+TEST_F(LocalStorage, AStoredListThatIsNotAJsonArrayReadsAsEmptyAndIsCopiedAsideOnce) {
     const struct {
         const char* name;
         B::Bytes value;
+        std::string copied;
     } cases[] = {
-        {"a lone opening bracket", B::textValue("[")},
-        {"empty text", B::textValue("")},
-        {"an object", B::textValue(R"({"id": "1"})")},
-        {"a number", B::textValue("42")},
-        {"text that is not UTF-8", B::textValue("[\"caf\xE9\"]")},
-        {"not a text at all", B::mapValue({{B::textValue("a"), B::textValue("b")}})},
+        {"a lone opening bracket", B::textValue("["), "["},
+        {"empty text", B::textValue(""), ""},
+        {"an object", B::textValue(R"({"id": "1"})"), R"({"id": "1"})"},
+        {"a number", B::textValue("42"), "42"},
+        {"text that is not UTF-8", B::textValue("[\"caf\xE9\"]"), "[\"caf\xE9\"]"},
+        {"not a text at all", B::mapValue({{B::textValue("a"), B::textValue("b")}}),
+         R"({"a":"b"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        for (const auto& copy : copiesOf("db_clients")) {
+            fs::remove(copy);
+        }
         B().put(B::textKey("db_clients"), c.value)
             .put("db_companies", R"([{"id": "c1"}])")
             .writeTo(_folder / kUserFile);
-        LogCapture log;
-        const auto storage = started();
-        EXPECT_EQ(storage->getList(S::kClientsKey), Json::array());
-        EXPECT_TRUE(log.contains("zelmor.storage.local: db_clients")) << "no note";
-        EXPECT_EQ(storage->getList(S::kCompaniesKey).size(), 1u);
+        for (int start = 0; start < 2; ++start) {
+            LogCapture log;
+            const auto storage = started();
+            std::vector<StorageDamage> told;
+            QObject::connect(storage.get(), &S::damageKept,
+                             [&](const StorageDamage& damage) { told.push_back(damage); });
+            EXPECT_EQ(storage->getList(S::kClientsKey), Json::array());
+            EXPECT_EQ(storage->getList(S::kClientsKey), Json::array());
+            EXPECT_TRUE(log.contains("zelmor.storage.local: db_clients")) << "no note";
+            EXPECT_EQ(storage->getList(S::kCompaniesKey).size(), 1u);
+            const std::vector<fs::path> copies = copiesOf("db_clients");
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(readText(copies.front()), c.copied);
+            if (start == 0) {
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_EQ(told.front().kind, StorageDamage::Kind::value);
+                EXPECT_EQ(told.front().name, "db_clients");
+                EXPECT_EQ(told.front().copy, copies.front());
+            } else {
+                EXPECT_TRUE(told.empty()) << "told again at a later start";
+            }
+        }
 
-        // The next save of the list replaces the unreadable value.
+        // The next save replaces the unreadable value; the copy stays.
+        const auto storage = started();
         storage->insertList(S::kClientsKey, Json::array({company("x", "X")}));
         EXPECT_EQ(storage->getList(S::kClientsKey), Json::array({company("x", "X")}));
+        EXPECT_EQ(copiesOf("db_clients").size(), 1u);
     }
+}
+
+// A save that finds an unreadable value nobody read first copies it all the same.
+TEST_F(LocalStorage, ASaveOverAnUnreadableValueCopiesItFirst) {
+    B().put("db_devices", "[{\"serialNumber\": ").writeTo(_folder / kUserFile);
+    started()->insertList(S::kDevicesKey, Json::array());
+    const std::vector<fs::path> copies = copiesOf("db_devices");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(readText(copies.front()), "[{\"serialNumber\": ");
+    EXPECT_TRUE(copies.front().filename().string().starts_with("db_devices-damaged-"));
+    EXPECT_EQ(copies.front().extension(), ".json");
+    EXPECT_EQ(started()->getList(S::kDevicesKey), Json::array());
 }
 
 TEST_F(LocalStorage, TwoCompaniesAreStoredAsTheTextOfATwoElementArray) {
@@ -136,6 +190,9 @@ TEST_F(LocalStorage, StoredMapKeysOfOtherKindsReadAsText) {
 
     B().put("db_app_settings", "not a map").writeTo(_folder / kAppFile);
     EXPECT_EQ(started()->getMapApp(), Json::object());
+    const std::vector<fs::path> copies = copiesOf("db_app_settings");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(readText(copies.front()), "not a map");
 }
 
 TEST_F(LocalStorage, ABoxHeldByAnotherCopyOfTheProgramFailsItsStartUpStep) {

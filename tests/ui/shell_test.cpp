@@ -12,9 +12,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/services/storage_notices.h"
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
 #include "ui/shell/app_bar_cubit.h"
@@ -395,6 +398,133 @@ TEST_F(AlertStackTest, LongTextsAreCutAtFourLinesAndTheStackScrollsAt450) {
     ASSERT_NE(scroll, nullptr);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; }, kWaitMs));
+}
+
+// The notices of the local storage, with their real texts and paths as long as a user's.
+const std::string kDocuments = "/home/operadora.de.campo/Documentos";
+
+StandingNotice unsavedNotice(std::vector<UnsavedValue> unsaved, std::function<void()> retry) {
+    return {StorageNotices::kUnsavedNoticeId,
+            record(ResponseStatusEnum::failed, StorageNotices::unsavedMessage(unsaved)),
+            StorageNotices::kRetryText, std::move(retry)};
+}
+
+std::vector<StandingNotice> damageNotices() {
+    const std::vector<StorageDamage> damages = {
+        {StorageDamage::Kind::value, "db_clients",
+         kDocuments + "/db_clients-damaged-20261215-134501.json"},
+        {StorageDamage::Kind::box, "db_app_static_storage",
+         kDocuments + "/db_app_static_storage.box.damaged-20261215-134501", false, 2},
+        {StorageDamage::Kind::box, "db_app", kDocuments + "/db_app.box.damaged-20261215-134501-2",
+         true, 0},
+    };
+    std::vector<StandingNotice> notices;
+    for (const StorageDamage& damage : damages) {
+        notices.push_back({"storage.damage:" + damage.copy.string(),
+                           record(ResponseStatusEnum::info, StorageNotices::damageMessage(damage)),
+                           {},
+                           {}});
+    }
+    return notices;
+}
+
+// Every card shows its whole text and lies inside the window.
+void expectWholeCardsInside(const CustomAppAlertModal& modal, const QWidget& window) {
+    EXPECT_TRUE(window.rect().contains(QRect(modal.mapTo(&window, QPoint(0, 0)), modal.size())));
+    for (const CustomAlertCard* card : modal.cards()) {
+        SCOPED_TRACE(card->text().toStdString());
+        const auto* text = card->findChild<QLabel*>("alertText");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->graphicsEffect(), nullptr) << "the text is cut";
+        // No word, not even a long path, runs out of the text's width.
+        const QRect drawn = text->fontMetrics().boundingRect(QRect(0, 0, text->width(), 100000),
+                                                             Qt::TextWordWrap, text->text());
+        EXPECT_LE(drawn.width(), text->width());
+        EXPECT_LE(drawn.height(), text->height()) << "lines fall off the bottom";
+        // Sideways inside the window; above 450 px the stack scrolls, so not all are in view.
+        const QRect onWindow(card->mapTo(&window, QPoint(0, 0)), card->size());
+        EXPECT_GE(onWindow.left(), 0);
+        EXPECT_LE(onWindow.right(), window.width() - 1);
+        if (const auto* action = card->findChild<QAbstractButton*>("alertActionButton")) {
+            EXPECT_TRUE(card->rect().contains(action->geometry()));
+            EXPECT_GE(action->width(), action->sizeHint().width()) << "the button's text is cut";
+        }
+    }
+}
+
+// Standing notices stay until withdrawn or closed, while an ordinary alert leaves after its time;
+// their button runs their action; shown again under the same id, a notice is replaced and comes
+// to the top.
+TEST_F(AlertStackTest, StandingNoticesStayUntilWithdrawnOrClosedAndTheirButtonActs) {
+    modal.setSecondLength(std::chrono::milliseconds(20));
+    int retries = 0;
+    cubit.showNotice(damageNotices().front());
+    cubit.showNotice(
+        unsavedNotice({{"db_clients", ENOSPC}, {"db_devices", ENOSPC}}, [&] { ++retries; }));
+    cubit.alert(record(ResponseStatusEnum::info, "Alerta comum"));
+    ASSERT_TRUE(waitForCards(3));
+    ASSERT_TRUE(waitForCards(2));
+    QTest::qWait(200);
+    ASSERT_EQ(modal.cards().size(), 2u);
+    expectWholeCardsInside(modal, host);
+    saveScreenshot(host, "storage_notices_two");
+
+    CustomAlertCard* unsaved = modal.noticeCard(StorageNotices::kUnsavedNoticeId);
+    ASSERT_NE(unsaved, nullptr);
+    EXPECT_EQ(unsaved->text(),
+              "Não foi possível salvar os clientes e o histórico de "
+              "instrumentos: o disco está cheio. Os dados seguem no programa e "
+              "serão salvos na próxima alteração.");
+    auto* retry = unsaved->findChild<QAbstractButton*>("alertActionButton");
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->text(), "Tentar novamente");
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_EQ(retries, 1);
+    const CustomAlertCard* damage = modal.noticeCard(damageNotices().front().id);
+    ASSERT_NE(damage, nullptr);
+    EXPECT_EQ(damage->findChild<QAbstractButton*>("alertActionButton"), nullptr);
+
+    cubit.showNotice(damageNotices().back());
+    cubit.showNotice(unsavedNotice({{"db_app_settings", EROFS}}, [&] { ++retries; }));
+    ASSERT_EQ(modal.cards().size(), 3u);
+    EXPECT_EQ(modal.cards().front(), modal.noticeCard(StorageNotices::kUnsavedNoticeId));
+    EXPECT_EQ(modal.cards().front()->text().toStdString(),
+              "Não foi possível salvar as configurações: o disco só permite leitura. Os dados "
+              "seguem no programa e serão salvos na próxima alteração.");
+
+    cubit.withdrawNotice(StorageNotices::kUnsavedNoticeId);
+    EXPECT_EQ(modal.noticeCard(StorageNotices::kUnsavedNoticeId), nullptr);
+    ASSERT_EQ(modal.cards().size(), 2u);
+    QTest::mouseClick(modal.cards().front()->findChild<QAbstractButton*>("alertCloseButton"),
+                      Qt::LeftButton);
+    ASSERT_EQ(modal.cards().size(), 1u);
+    cubit.withdrawNotice(StorageNotices::kUnsavedNoticeId);  // gone already: nothing happens
+    EXPECT_EQ(modal.cards().size(), 1u);
+}
+
+// The storage's notices over the home screen of a 1280 × 720 window, all at once: read whole,
+// inside the window, and looked at.
+TEST_F(ShellTest, StorageNoticesOverTheWindowAt1280x720) {
+    AppWrapCubit cubit;
+    MainWindow window(cubit);
+    window.resize(1280, 720);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    NavigationController::toDispose("/app/home");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.appBar()->isVisible(); }, kWaitMs));
+    ASSERT_EQ(window.size(), QSize(1280, 720));
+
+    for (const StandingNotice& notice : damageNotices())
+        cubit.showNotice(notice);
+    cubit.showNotice(unsavedNotice({{"db_clients", ENOSPC},
+                                    {"db_companies", ENOSPC},
+                                    {"db_devices", ENOSPC},
+                                    {"db_app_settings", ENOSPC}},
+                                   [] {}));
+    QTest::qWait(50);  // the column lays its cards out through the event loop
+    ASSERT_EQ(window.alertModal()->cards().size(), 4u);
+    expectWholeCardsInside(*window.alertModal(), window);
+    saveScreenshot(window, "storage_notices");
 }
 
 TEST(LoadingOverlayTest, ShowsOnInitLoadingBlocksTheWindowAndGoesOnFinishLoading) {

@@ -26,6 +26,10 @@ int dump(const std::string& file) {
     line["file"] = file;
     line.update(dump.toJson());
     std::cout << dumpLine(line) << '\n';
+    for (const BoxSkippedFrame& frame : dump.skipped) {
+        std::cerr << "zelmor-cli box dump: " << file << ": " << frame.reason
+                  << "; the program would skip this frame and keep the file in a damaged copy\n";
+    }
     if (!dump.stopReason.empty()) {
         std::cerr << "zelmor-cli box dump: " << file << ": " << dump.stopReason
                   << "; the program would cut the file there\n";

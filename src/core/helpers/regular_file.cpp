@@ -94,7 +94,9 @@ bool replaceFileContents(const std::filesystem::path& path, std::span<const std:
         fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        reason = std::strerror(errno);
+        const int error = errno;
+        reason = std::strerror(error);
+        errno = error;
         return false;
     }
     int error = 0;
@@ -122,6 +124,7 @@ bool replaceFileContents(const std::filesystem::path& path, std::span<const std:
     if (error != 0) {
         ::unlink(part.c_str());
         reason = std::strerror(error);
+        errno = error;
         return false;
     }
     return true;

@@ -32,7 +32,7 @@ std::int64_t readFully(int fd, std::span<std::uint8_t> buffer);
 // Puts `bytes` at `path` as a whole: they are written to a hidden file beside it, flushed to the
 // disk and renamed over `path`, so a reader sees the old file or the new one, never a part. Every
 // write, the flush and the rename are checked; on a failure the hidden file is removed, nothing
-// changes at `path`, and `reason` holds the system's reason (false is returned).
+// changes at `path`, and `reason` holds the system's reason (false is returned, with errno set).
 bool replaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                          std::string& reason);
 

@@ -114,8 +114,8 @@ void UserLocalStorageService::_store(const CompanyList& list, std::string_view k
     try {
         _storage.insertList(key, json);
     } catch (const std::exception& error) {
-        // The list in memory is still right, and every save writes the whole list, so the next
-        // save of this key repairs the box. Nothing to show the user.
+        // Only a box that never opened gets here: a write that fails is kept and told by the
+        // storage, which writes it again at the next save. The list in memory is still right.
         qCWarning(lcUserStorage).noquote() << "Storing" << qText(key) << "failed -" << error.what();
     }
 }

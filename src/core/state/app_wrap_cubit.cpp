@@ -34,6 +34,14 @@ void AppWrapCubit::alert(const ResponseStatusModel& response) {
     QTimer::singleShot(resetAfterMs, this, [this] { emitState(state().copyWith({})); });
 }
 
+void AppWrapCubit::showNotice(StandingNotice notice) {
+    emit noticeShown(std::make_shared<const StandingNotice>(std::move(notice)));
+}
+
+void AppWrapCubit::withdrawNotice(const std::string& id) {
+    emit noticeWithdrawn(id);
+}
+
 void AppWrapCubit::initLoading(const std::string& message) {
     _loadingMessage = message;
     _isLoading = true;

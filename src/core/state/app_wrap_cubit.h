@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -36,9 +37,21 @@ struct AppWrapState {
     bool operator==(const AppWrapState&) const = default;
 };
 
+// A notification that stays until the program withdraws it or the user closes it, for what the
+// user must not miss (data that could not be saved, where damaged data was kept), with at most
+// one action button. Showing a notice with the id of one on screen replaces that one.
+struct StandingNotice {
+    std::string id;
+    ResponseStatusModel record;
+    std::string actionText;  // empty: no button
+    std::function<void()> action;
+};
+
 // Process-wide holder of the notification to show now and the blocking loading overlay.
 // User-interface thread only.
 class AppWrapCubit : public Cubit<AppWrapState> {
+    Q_OBJECT
+
 public:
     static AppWrapCubit& instance();
 
@@ -46,6 +59,10 @@ public:
     // state drops it again: the notification stack keeps its own list, the state only hands
     // the record over.
     void alert(const ResponseStatusModel& response);
+    // At once, with no timer: the notice stays until withdrawn or closed.
+    void showNotice(StandingNotice notice);
+    void withdrawNotice(const std::string& id);
+
     void initLoading(const std::string& message);
     void finishLoading();
 
@@ -53,6 +70,10 @@ public:
     static bool isLoadingActive() { return _isLoading; }
 
     explicit AppWrapCubit(QObject* parent = nullptr);
+
+signals:
+    void noticeShown(std::shared_ptr<const zelmor::StandingNotice> notice);
+    void noticeWithdrawn(const std::string& id);
 
 private:
     std::mt19937 _random;

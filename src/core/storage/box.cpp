@@ -18,6 +18,7 @@
 
 #include "core/helpers/regular_file.h"
 #include "core/storage/box_frame.h"
+#include "core/storage/damaged_copies.h"
 
 Q_LOGGING_CATEGORY(lcBox, "zelmor.storage.box")
 
@@ -37,6 +38,10 @@ std::string systemReason(int error) {
 
 [[noreturn]] void throwStorage(const std::string& what, const fs::path& path, int error) {
     throw StorageError("cannot " + what + " " + path.string() + ": " + systemReason(error));
+}
+
+[[noreturn]] void throwWrite(const fs::path& path, int error) {
+    throw BoxWriteError("cannot write to " + path.string() + ": " + systemReason(error), error);
 }
 
 int openRetrying(const fs::path& path, int flags, mode_t mode = 0644) {
@@ -127,57 +132,9 @@ std::size_t frameCountBound(std::span<const std::uint8_t> bytes) {
     return count;
 }
 
-// "<file>.damaged-20261215-134501" beside `file`, a name no file has yet.
-fs::path damagedName(const fs::path& file) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = file.filename().native() + ".damaged-" + stamp;
-    // Copies made within the same second are numbered on from the highest number there, so
-    // that the numbers keep telling their order after older copies were removed.
-    long highest = 0;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
-        const std::string name = entry.path().filename().native();
-        if (name == base) {
-            highest = std::max(highest, 1L);
-        } else if (name.starts_with(base + "-")) {
-            highest = std::max(highest, std::strtol(name.c_str() + base.size() + 1, nullptr, 10));
-        }
-    }
-    return file.parent_path() / (highest == 0 ? base : base + "-" + std::to_string(highest + 1));
-}
-
-// Keeps the newest Box::kMaxDamagedCopies copies of damaged versions of `file`. Their names
-// sort by time.
-void pruneDamagedCopies(const fs::path& file) {
-    const std::string prefix = file.filename().native() + ".damaged-";
-    std::vector<fs::path> copies;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
-        if (entry.path().filename().native().starts_with(prefix)) {
-            copies.push_back(entry.path());
-        }
-    }
-    if (copies.size() <= Box::kMaxDamagedCopies) {
-        return;
-    }
-    // By time, then by the number that tells copies of the same second apart ("-2", "-3").
-    const auto age = [&](const fs::path& copy) {
-        const std::string name = copy.filename().native();
-        const std::string stamp = name.substr(prefix.size(), 15);
-        const std::string rest = name.substr(std::min(name.size(), prefix.size() + 15));
-        return std::pair(stamp, rest.empty() ? 1L : std::strtol(rest.c_str() + 1, nullptr, 10));
-    };
-    std::sort(copies.begin(), copies.end(),
-              [&](const fs::path& a, const fs::path& b) { return age(a) < age(b); });
-    for (std::size_t i = 0; i + Box::kMaxDamagedCopies < copies.size(); ++i) {
-        if (fs::remove(copies[i], error)) {
-            qCInfo(lcBox).noquote() << "removed the old damaged copy" << qPath(copies[i]);
-        }
-    }
+// The copies of damaged versions of the box file `file`, beside it.
+DamagedCopies damagedCopiesOf(const fs::path& file) {
+    return DamagedCopies(file.parent_path(), file.filename().native() + ".damaged-");
 }
 
 // Boxes this process has open, by box file path. A second Box on the same file would keep its
@@ -227,6 +184,11 @@ std::unique_ptr<Box> Box::open(const fs::path& directory, std::string_view name)
     box->recoverCompaction();
     box->openFile();
     box->load();
+    if (box->_skippedInFile) {
+        // Right away, so that the next start does not find the same frames and copy the file
+        // again. Should it fail, it is tried again after every write.
+        box->compact();
+    }
     return box;
 }
 
@@ -249,7 +211,8 @@ Box::~Box() {
 }
 
 fs::path Box::setAside(const fs::path& boxFile) {
-    const fs::path target = damagedName(boxFile);
+    const DamagedCopies copies = damagedCopiesOf(boxFile);
+    const fs::path target = copies.nextName();
     std::error_code error;
     fs::rename(boxFile, target, error);
     if (error) {
@@ -258,7 +221,7 @@ fs::path Box::setAside(const fs::path& boxFile) {
     }
     qCWarning(lcBox).noquote() << "set aside the unreadable box file" << qPath(boxFile) << "as"
                                << qPath(target);
-    pruneDamagedCopies(boxFile);
+    copies.prune();
     return target;
 }
 
@@ -384,29 +347,44 @@ void Box::load() {
     _entries.reserve(frameCountBound(bytes));
     BoxFrameReader reader(bytes);
     BoxFrame frame;
-    try {
-        while (reader.next(frame)) {
-            if (frame.value) {
-                auto [it, inserted] = _entries.try_emplace(
-                    std::move(frame.key), std::move(*frame.value), frame.offset, frame.length);
-                if (!inserted) {
-                    it->second = Entry{std::move(*frame.value), frame.offset, frame.length};
-                    ++_obsolete;
-                }
-            } else if (_entries.erase(frame.key) > 0) {
+    for (;;) {
+        const std::uint64_t offset = reader.position();
+        try {
+            if (!reader.next(frame)) {
+                break;
+            }
+        } catch (const FormatError& error) {
+            // Written whole by some writer, in a form this store does not know: one such frame
+            // must not cost the user the rest of the box. The reader stands after it.
+            const auto length = static_cast<std::uint32_t>(reader.position() - offset);
+            _skipped.push_back(BoxSkippedFrame{offset, length, error.what()});
+            qCWarning(lcBox).noquote() << "skipping a frame of" << qPath(_path)
+                                       << "that cannot be decoded:" << error.what();
+            continue;
+        }
+        if (frame.value) {
+            auto [it, inserted] = _entries.try_emplace(
+                std::move(frame.key), std::move(*frame.value), frame.offset, frame.length);
+            if (!inserted) {
+                it->second = Entry{std::move(*frame.value), frame.offset, frame.length};
                 ++_obsolete;
             }
+        } else if (_entries.erase(frame.key) > 0) {
+            ++_obsolete;
         }
-    } catch (const FormatError& error) {
-        throw BoxUnreadableError(
-            "the box file " + _path.string() + " cannot be read: " + error.what(), _path);
     }
     _writePosition = reader.position();
-    if (!reader.complete()) {
+    _tailCut = !reader.complete();
+    _skippedInFile = !_skipped.empty();
+    if (_tailCut) {
         qCWarning(lcBox).noquote()
             << "cutting" << qPath(_path) << "at" << _writePosition << "of" << bytes.size()
             << "bytes:" << QString::fromStdString(reader.stopReason());
+    }
+    if (_tailCut || _skippedInFile) {
         keepDamagedCopy(bytes);
+    }
+    if (_tailCut) {
         if (const int error = truncateRetrying(_fd, _writePosition)) {
             throwStorage("cut the damaged end of", _path, error);
         }
@@ -418,17 +396,18 @@ void Box::load() {
 // They stay in the copy, for whoever needs them. A tail cut by a crash in the middle of a write
 // is copied too: which of the two happened cannot be told from the bytes.
 void Box::keepDamagedCopy(std::span<const std::uint8_t> bytes) {
-    const fs::path copy = damagedName(_path);
+    const DamagedCopies copies = damagedCopiesOf(_path);
+    const fs::path copy = copies.nextName();
     std::string reason;
     if (!replaceFileContents(copy, bytes, reason)) {
         // Cutting without a copy would throw away what cannot be read; the box is not opened.
         throw StorageError("cannot keep a copy of the damaged box file " + _path.string() +
-                           " before cutting it (" + copy.string() + ": " + reason +
+                           " before repairing it (" + copy.string() + ": " + reason +
                            "); the file is left as it is");
     }
     _damagedCopy = copy;
     qCWarning(lcBox).noquote() << "kept the damaged box file as" << qPath(copy);
-    pruneDamagedCopies(_path);
+    copies.prune();
 }
 
 const BoxValue* Box::get(const BoxKey& key) const {
@@ -519,13 +498,14 @@ void Box::append(std::span<const std::uint8_t> frame) {
                              << std::strerror(cutError);
         }
     }
-    throwStorage("write to", _path, error);
+    throwWrite(_path, error);
 }
 
 void Box::compactIfDue() {
     // obsolete / live > 3/20, in integers; with no live keys the ratio counts as infinite.
-    if (_obsolete > kCompactionMinObsolete &&
-        _obsolete * kCompactionRatioDenominator > _entries.size() * kCompactionRatioNumerator) {
+    if (_skippedInFile ||
+        (_obsolete > kCompactionMinObsolete &&
+         _obsolete * kCompactionRatioDenominator > _entries.size() * kCompactionRatioNumerator)) {
         compact();
     }
 }
@@ -624,6 +604,7 @@ void Box::compact() {
     }
     _writePosition = offset;
     _obsolete = 0;
+    _skippedInFile = false;
 }
 
 }  // namespace zelmor

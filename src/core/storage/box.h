@@ -29,6 +29,27 @@ private:
     std::filesystem::path _file;
 };
 
+// A frame could not be appended to a box file. The system's error number tells why (a full disk,
+// a read-only one, an input/output error), for words the user understands.
+class BoxWriteError : public StorageError {
+public:
+    BoxWriteError(const std::string& message, int systemError)
+        : StorageError(message), _systemError(systemError) {}
+    int systemError() const { return _systemError; }
+
+private:
+    int _systemError;
+};
+
+// An intact frame (its checksum matches) whose key or value this store cannot decode, such as a
+// value type it does not know. The box opens without it; the file as it was is kept in the
+// damaged copy.
+struct BoxSkippedFrame {
+    std::uint64_t offset = 0;
+    std::uint32_t length = 0;
+    std::string reason;
+};
+
 // One open box: a key-value table held in memory and kept on disk as an append-only log of frames
 // (box_frame.h) in "<name>.box" of the store's folder.
 //
@@ -57,21 +78,23 @@ public:
     // The largest box file we read. Our boxes hold settings, the device history and the
     // companies with their logos: a few megabytes at most. A file above this is not one of ours.
     static constexpr std::uint64_t kMaxFileBytes = 128ULL * 1024 * 1024;
-    // Copies of damaged box files kept beside a box ("<name>.box.damaged-<time>"); the oldest
-    // beyond this many are removed.
+    // Copies of damaged box files kept beside a box ("<name>.box.damaged-<time>"): the oldest
+    // and the newest four (DamagedCopies).
     static constexpr std::size_t kMaxDamagedCopies = 5;
 
     // Opens the box `name` (used in lower case) in `directory`, making the folder and an empty box
     // file when they do not exist. Recovers from an interrupted compaction, cuts off a damaged or
-    // incomplete tail and reads all frames. Before a damaged tail is cut, the whole file is copied
-    // beside the box (damagedCopy() names the copy, and the developer log says so): bytes the
-    // store cannot read are never thrown away. A box file that is a symbolic link is used, and
+    // incomplete tail and reads all frames. An intact frame whose key or value cannot be decoded
+    // (an unknown key or value type, say) is skipped: the box opens as if it were not there, and
+    // the compaction that follows at once drops it from the file. Before a damaged tail is cut or
+    // a frame is skipped, the whole file is copied beside the box (damagedCopy() names the copy,
+    // skippedFrames() lists what was skipped, and the developer log says so): bytes the store
+    // cannot read are never thrown away. A box file that is a symbolic link is used, and
     // compacted, where the link points; the link stays.
     //   ArgumentError      the name cannot name a file;
     //   StateError         this process has the box open already;
     //   BoxLockedError     another process has it open;
-    //   BoxUnreadableError a frame that passed its checksum holds a key or value that is not
-    //                      valid, or the file is larger than kMaxFileBytes (it is left as it is);
+    //   BoxUnreadableError the file is larger than kMaxFileBytes (it is left as it is);
     //   StorageError       the folder or a file cannot be made, read or written, the box file is
     //                      not a regular file, or the damaged file cannot be copied.
     static std::unique_ptr<Box> open(const std::filesystem::path& directory, std::string_view name);
@@ -93,6 +116,10 @@ public:
     const std::filesystem::path& path() const { return _path; }
     // The copy of the damaged file made when this box was opened, or empty.
     const std::filesystem::path& damagedCopy() const { return _damagedCopy; }
+    // The intact frames that opening skipped because they could not be decoded, in file order.
+    const std::vector<BoxSkippedFrame>& skippedFrames() const { return _skipped; }
+    // Whether opening cut a damaged tail off the file.
+    bool tailCut() const { return _tailCut; }
 
     std::size_t size() const { return _entries.size(); }
     bool contains(const BoxKey& key) const { return _entries.contains(key); }
@@ -103,7 +130,7 @@ public:
     std::vector<BoxKey> keys() const;
 
     // Sets `key` to `value`. An ArgumentError (a key or value that cannot be stored, see
-    // encodeBoxFrame) changes nothing. A StorageError means the frame could not be appended: the
+    // encodeBoxFrame) changes nothing. A BoxWriteError means the frame could not be appended: the
     // box and its file are then as they were before the call.
     void put(BoxKey key, BoxValue value);
     // Removes `key` with a deletion frame; a key the box does not hold writes nothing.
@@ -145,6 +172,10 @@ private:
     std::filesystem::path _compactionPath;
     std::filesystem::path _lockPath;
     std::filesystem::path _damagedCopy;
+    std::vector<BoxSkippedFrame> _skipped;
+    bool _tailCut = false;
+    // Skipped frames still in the file: the next compaction drops them.
+    bool _skippedInFile = false;
     bool _claimed = false;
     int _lockFd = -1;
     int _fd = -1;

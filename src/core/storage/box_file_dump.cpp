@@ -24,7 +24,17 @@ BoxFileDump BoxFileDump::fromBytes(std::span<const std::uint8_t> file) {
     BoxFileDump dump;
     BoxFrameReader reader(file);
     BoxFrame frame;
-    while (reader.next(frame)) {
+    for (;;) {
+        const std::uint64_t offset = reader.position();
+        try {
+            if (!reader.next(frame)) {
+                break;
+            }
+        } catch (const FormatError& error) {
+            dump.skipped.push_back(BoxSkippedFrame{
+                offset, static_cast<std::uint32_t>(reader.position() - offset), error.what()});
+            continue;
+        }
         ++dump.frames;
         if (frame.value) {
             live.insert_or_assign(std::move(frame.key),
@@ -78,11 +88,7 @@ BoxFileDump BoxFileDump::fromFile(const std::filesystem::path& path) {
     if (!reason.empty()) {
         throw StorageError("cannot read " + path.string() + ": " + reason);
     }
-    try {
-        return fromBytes(bytes);
-    } catch (const FormatError& undecodable) {
-        throw FormatError(path.string() + ": " + undecodable.what());
-    }
+    return fromBytes(bytes);
 }
 
 Json BoxFileDump::toJson() const {
@@ -98,6 +104,14 @@ Json BoxFileDump::toJson() const {
     json["frames"] = frames;
     json["validBytes"] = validBytes;
     json["fileBytes"] = fileBytes;
+    if (!skipped.empty()) {
+        Json frames = Json::array();
+        for (const BoxSkippedFrame& frame : skipped) {
+            frames.push_back(
+                Json{{"offset", frame.offset}, {"length", frame.length}, {"reason", frame.reason}});
+        }
+        json["skipped"] = std::move(frames);
+    }
     return json;
 }
 

@@ -343,7 +343,11 @@ bool BoxFrameReader::next(BoxFrame& frame) {
     if (boxChecksum(body) != readU32(start + length - F::kChecksumSize)) {
         return false;
     }
-    FrameDecoder decoder(body.subspan(F::kLengthSize), _position);
+    // The checksum vouches for the length too: whatever the key and value decoding finds, the
+    // next frame starts right after this one, so the reader moves on before decoding.
+    const std::size_t offset = _position;
+    _position += length;
+    FrameDecoder decoder(body.subspan(F::kLengthSize), offset);
     frame.key = decoder.key();
     if (decoder.atEnd()) {
         frame.value.reset();
@@ -353,9 +357,8 @@ bool BoxFrameReader::next(BoxFrame& frame) {
             decoder.fail("bytes follow the value inside the frame");
         }
     }
-    frame.offset = _position;
+    frame.offset = offset;
     frame.length = length;
-    _position += length;
     return true;
 }
 

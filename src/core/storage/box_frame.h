@@ -66,12 +66,14 @@ struct BoxFrame {
 // fewer than 4 bytes left, a length below 8 or beyond the end of the file, or a checksum that does
 // not match. Such a frame is damage (typically a write cut short) and ends the valid part of the
 // file. A frame that passes its checksum was written that way on purpose, so a key or value in it
-// that cannot be decoded is a FormatError, never a place to cut.
+// that cannot be decoded is a FormatError, never a place to cut: its length is vouched for by the
+// checksum, so the reader stands after it and the next call reads on from the frame that follows.
 class BoxFrameReader {
 public:
     explicit BoxFrameReader(std::span<const std::uint8_t> file) : _file(file) {}
 
     // Fills `frame` with the next frame and returns true, or returns false where reading stops.
+    // A FormatError for an intact frame it cannot decode leaves the reader after that frame.
     bool next(BoxFrame& frame);
 
     // Where the next frame starts; once next() has returned false, the length of the valid part.

@@ -16,8 +16,10 @@
 #include <QVBoxLayout>
 
 #include "kovu_exception/kovu_exception.h"
+#include "ui/kit/custom_button.h"
 #include "ui/shell/shell_palette.h"
 #include "ui/styles/app_assets.h"
+#include "ui/styles/app_text_styles.h"
 #include "ui/styles/icon_helper.h"
 
 namespace zelmor {
@@ -27,6 +29,26 @@ constexpr int kCardPadding = 12;
 constexpr int kCardSpacing = 8;
 constexpr int kIconSize = 32;
 constexpr int kCloseSize = 24;
+
+// A path has no spaces to wrap at, and file names of damaged copies run to fifty characters: a
+// zero-width space after each separator of a word with a "/" in it lets a long path go on over the
+// next lines instead of running out of the card. Only what is drawn changes; text() is the message.
+QString breakablePaths(const QString& message) {
+    QStringList words = message.split(QLatin1Char(' '));
+    for (QString& word : words) {
+        if (!word.contains(QLatin1Char('/')))
+            continue;
+        QString broken;
+        for (const QChar c : word) {
+            broken += c;
+            if (c == QLatin1Char('/') || c == QLatin1Char('_') || c == QLatin1Char('-') ||
+                c == QLatin1Char('.'))
+                broken += QChar(0x200B);
+        }
+        word = broken;
+    }
+    return words.join(QLatin1Char(' '));
+}
 
 QColor statusColor(ResponseStatusEnum status) {
     return shell::colorFromArgb(responseStatusColor(status));
@@ -91,7 +113,8 @@ void AlertStatusIcon::paintEvent(QPaintEvent*) {
     }
 }
 
-CustomAlertCard::CustomAlertCard(AppWrapState::Alert record, QWidget* parent)
+CustomAlertCard::CustomAlertCard(AppWrapState::Alert record, QWidget* parent,
+                                 const QString& actionText, int maxLines)
     : QFrame(parent), _record(std::move(record)) {
     setObjectName("alertCard");
     setFixedWidth(kWidth);
@@ -101,7 +124,8 @@ CustomAlertCard::CustomAlertCard(AppWrapState::Alert record, QWidget* parent)
     row->setSpacing(kCardPadding);
     row->addWidget(new AlertStatusIcon(_record->status, this), 0, Qt::AlignVCenter);
 
-    _text = new QLabel(QString::fromStdString(KovuExceptionHelper::getMessage(*_record)), this);
+    _message = QString::fromStdString(KovuExceptionHelper::getMessage(*_record));
+    _text = new QLabel(breakablePaths(_message), this);
     _text->setObjectName("alertText");
     _text->setWordWrap(true);
     _text->setTextFormat(Qt::PlainText);  // messages may carry outside text (file names)
@@ -109,36 +133,60 @@ CustomAlertCard::CustomAlertCard(AppWrapState::Alert record, QWidget* parent)
     QPalette textPalette = _text->palette();
     textPalette.setColor(QPalette::WindowText, shell::kDarkText);
     _text->setPalette(textPalette);
-    row->addWidget(_text, 1);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kCardSpacing);
+    column->addWidget(_text);
+    int actionHeight = 0;
+    if (!actionText.isEmpty()) {
+        auto* action = new CustomButton(actionText, {}, this);
+        action->setObjectName("alertActionButton");
+        action->setFixedHeight(kActionHeight);
+        action->setCornerRadius(6);
+        QFont textFont = _text->font();
+        TextStyle style = AppTextStyles::normal(Qt::white).bold();
+        if (textFont.pixelSize() > 0) {
+            style = style.withSize(textFont.pixelSize());
+        }
+        action->setTextStyle(style);
+        column->addWidget(action, 0, Qt::AlignLeft);
+        connect(action, &QAbstractButton::clicked, this, &CustomAlertCard::actionRequested);
+        actionHeight = kCardSpacing + kActionHeight;
+    }
+    row->addLayout(column, 1);
 
     auto* close = new CardCloseButton(this);
     close->setObjectName("alertCloseButton");
     row->addWidget(close, 0, Qt::AlignTop);
     connect(close, &QAbstractButton::clicked, this, &CustomAlertCard::closeRequested);
 
-    // The card's height follows its text, up to four lines; longer texts are cut there.
-    const int textWidth = kWidth - 2 * kCardPadding - kIconSize - kCloseSize - kCardPadding;
+    // The card's height follows its text, up to its lines; longer texts are cut there.
+    // The label's width in the row: the card less its margins, the icon, the close button and
+    // the two gaps between the three.
+    const int textWidth =
+        kWidth - kCardPadding - kCardPadding / 2 - kIconSize - kCloseSize - 2 * kCardPadding;
     const QFontMetrics metrics(_text->font());
     const int fullHeight =
         metrics.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, _text->text())
             .height();
-    const int textHeight = std::min(fullHeight, kMaxLines * metrics.lineSpacing());
+    const int textHeight = std::min(fullHeight, maxLines * metrics.lineSpacing());
     _text->setFixedHeight(textHeight);
     if (fullHeight > textHeight) {
         // The last line fades out, so a cut text reads as cut rather than as ending there.
         auto* fade = new QGraphicsOpacityEffect(_text);
         QLinearGradient mask(0, 0, 0, textHeight);
         mask.setColorAt(0.0, Qt::black);
-        mask.setColorAt(1.0 - 1.0 / kMaxLines, Qt::black);
+        mask.setColorAt(1.0 - 1.0 / maxLines, Qt::black);
         mask.setColorAt(1.0, Qt::transparent);
         fade->setOpacityMask(mask);
         _text->setGraphicsEffect(fade);
     }
-    setFixedHeight(std::clamp(textHeight + 2 * kCardPadding, kMinHeight, kMaxHeight));
+    setFixedHeight(
+        std::clamp(textHeight + actionHeight + 2 * kCardPadding, kMinHeight, kMaxHeight));
 }
 
 QString CustomAlertCard::text() const {
-    return _text->text();
+    return _message;
 }
 
 void CustomAlertCard::paintEvent(QPaintEvent*) {
@@ -168,11 +216,27 @@ CustomAppAlertModal::CustomAppAlertModal(AppWrapCubit& cubit, QWidget* parent)
 
     parent->installEventFilter(this);
     connect(&_cubit, &CubitBase::changed, this, &CustomAppAlertModal::_onState);
+    connect(&_cubit, &AppWrapCubit::noticeShown, this, &CustomAppAlertModal::_showNotice);
+    connect(&_cubit, &AppWrapCubit::noticeWithdrawn, this, &CustomAppAlertModal::_withdrawNotice);
     hide();
 }
 
 std::vector<CustomAlertCard*> CustomAppAlertModal::cards() const {
     return _cards;
+}
+
+CustomAlertCard* CustomAppAlertModal::noticeCard(const std::string& id) const {
+    for (const auto& [noticeId, record] : _notices) {
+        if (noticeId != id) {
+            continue;
+        }
+        for (CustomAlertCard* card : _cards) {
+            if (card->record() == record) {
+                return card;
+            }
+        }
+    }
+    return nullptr;
 }
 
 void CustomAppAlertModal::_onState() {
@@ -195,11 +259,41 @@ void CustomAppAlertModal::_insert(const AppWrapState::Alert& record, int duratio
     if (listed)
         return;
     auto* card = new CustomAlertCard(record, _column);
-    _cards.insert(_cards.begin(), card);
-    _columnLayout->insertWidget(0, card);
     connect(card, &CustomAlertCard::closeRequested, this, [this, record] { _remove(record); });
     // Bound to the card: a card closed early takes its timer with it.
     QTimer::singleShot(_secondLength * durationSeconds, card, [this, record] { _remove(record); });
+    _place(card);
+}
+
+void CustomAppAlertModal::_showNotice(const std::shared_ptr<const StandingNotice>& notice) {
+    // Shown again, a notice says something new: it takes the top instead of its old place.
+    _withdrawNotice(notice->id);
+    auto record = std::make_shared<const ResponseStatusModel>(notice->record);
+    auto* card = new CustomAlertCard(record, _column, QString::fromStdString(notice->actionText),
+                                     CustomAlertCard::kMaxStandingLines);
+    _notices.emplace_back(notice->id, record);
+    connect(card, &CustomAlertCard::closeRequested, this,
+            [this, id = notice->id] { _withdrawNotice(id); });
+    if (notice->action) {
+        connect(card, &CustomAlertCard::actionRequested, this, [notice] { notice->action(); });
+    }
+    _place(card);
+}
+
+void CustomAppAlertModal::_withdrawNotice(const std::string& id) {
+    const auto found = std::find_if(_notices.begin(), _notices.end(),
+                                    [&](const auto& notice) { return notice.first == id; });
+    if (found == _notices.end()) {
+        return;
+    }
+    const AppWrapState::Alert record = found->second;
+    _notices.erase(found);
+    _remove(record);
+}
+
+void CustomAppAlertModal::_place(CustomAlertCard* card) {
+    _cards.insert(_cards.begin(), card);
+    _columnLayout->insertWidget(0, card);
     _relayout();
 }
 
