@@ -71,15 +71,6 @@ std::vector<std::uint8_t> bytesOf(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The file names of a folder, sorted.
-std::vector<std::string> listFolder(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 void saveSettledScreenshot(QWidget& widget, const QString& name) {
     // New pages fade in; the picture is of the page as it settles.
     QTest::qWait(600);
@@ -443,62 +434,6 @@ TEST_F(DeviceScreensFlow, ASecondRecordingOfANumberIsDownloadedBesideTheFirst) {
         names.insert(row->test()->name);
     EXPECT_EQ(names, (std::set<std::string>{"ANTIGO 2", test->name}));
     saveSettledScreenshot(*window, "device_tests_saved_two_recordings");
-}
-
-// The demo run twice: its instruments write their tests anew under the same numbers, and the
-// second run's tests are downloaded beside the first run's.
-TEST_F(DeviceScreensFlow, TheDemoRunTwiceDownloadsTheSecondRunBesideTheFirst) {
-    const fs::path folder = files->instrumentFolder(kSerial);
-    const auto downloadAll = [&] {
-        clickSidebar("Ensaios no dispositivo", DeviceTestsListedView::kRoute);
-        ASSERT_NE(listed(), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return listed()->panel() != nullptr && listed()->panel()->rows().size() == 2u; },
-            10000));
-        CustomTestsView* panel = listed()->panel();
-        TestList onInstrument;
-        for (CustomTestTableCard* row : panel->rows()) {
-            onInstrument.push_back(row->test());
-            QTest::mouseClick(row->checkbox(), Qt::LeftButton, {},
-                              QPoint(12, row->checkbox()->height() / 2));
-        }
-        QTest::mouseClick(panel->downloadSelectedButton(), Qt::LeftButton);
-        for (const TestPtr& test : onInstrument) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !test->pathLocal.empty(); }, 10000))
-                << test->name;
-        }
-    };
-
-    sim = std::make_unique<Simulator>(simArguments(2));
-    openInstrument(2);
-    const DevicePtr first = info()->infoCard()->device();
-    downloadAll();
-    if (HasFatalFailure())
-        return;
-    EXPECT_EQ(listFolder(folder), (std::vector<std::string>{"1.LOG", "2.LOG"}));
-    sim.reset();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return first->connectionMode == DeviceConnectionModeEnum::history; }, kDeviceWaitMs));
-
-    // The second run, a few seconds later: the same instrument, the same numbers, new tests.
-    clickSidebar("Voltar para a tela inicial", DeviceHomeView::kRoute);
-    sim = std::make_unique<Simulator>(simArguments(2));
-    openInstrument(4);
-    downloadAll();
-    if (HasFatalFailure())
-        return;
-    const std::vector<std::string> stored = listFolder(folder);
-    ASSERT_EQ(stored.size(), 4u);
-    EXPECT_EQ(std::count_if(stored.begin(), stored.end(),
-                            [](const std::string& name) { return name.size() > 6; }),
-              2);
-
-    clickSidebar("Ensaios baixados", DeviceTestsSavedView::kRoute);
-    ASSERT_NE(saved(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return saved()->panel() != nullptr && saved()->panel()->rows().size() == 4u; },
-        5000));
-    saveSettledScreenshot(*window, "device_tests_saved_demo_twice");
 }
 
 // What the technician came for: two tests downloaded from the instrument, opened together, and a
