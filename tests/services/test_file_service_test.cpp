@@ -598,7 +598,7 @@ TEST_F(TestFileServiceTest, AFolderOfTheTestsFolderThatCannotBeReadIsToldToTheUs
         scan(testsRoot(), false, true);
         ASSERT_TRUE(alerts.waitFor(1));
         EXPECT_EQ(alerts.alerts(),
-                  (Alerts{{Status::failed, "Não foi possível ler a pasta " + locked.string()}}));
+                  (Alerts{{Status::failed, "Não foi possível ler a pasta Tests/LOCKED"}}));
         ASSERT_EQ(service->tests().size(), 1u);
         EXPECT_EQ(service->tests().front()->serialNumber(), "OK");
         service.reset();

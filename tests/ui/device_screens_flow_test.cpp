@@ -434,6 +434,16 @@ TEST_F(DeviceScreensFlow, ASecondRecordingOfANumberIsDownloadedBesideTheFirst) {
         names.insert(row->test()->name);
     EXPECT_EQ(names, (std::set<std::string>{"ANTIGO 2", test->name}));
     saveSettledScreenshot(*window, "device_tests_saved_two_recordings");
+
+    // Downloaded again: nothing is written, and the notification says so.
+    tests->downloadFromDevice({test});
+    ASSERT_TRUE(alerts.waitFor(2));
+    EXPECT_EQ(alerts.alerts().back(),
+              AlertRecorder::Alert(ResponseStatusEnum::info,
+                                   "O ensaio " + test->name + " já está no seu computador"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    window->resize(1280, 720);
+    saveSettledScreenshot(*window, "device_tests_saved_already_downloaded");
 }
 
 // What the technician came for: two tests downloaded from the instrument, opened together, and a

@@ -168,14 +168,20 @@ void TestFileService::_runOnFileThread(std::function<void()> work) {
 
 namespace {
 
-// "the folder a" or "the folders a, b": the user is told where the tests could not be read.
-std::string unreadableFoldersText(const std::vector<fs::path>& folders) {
+// "the folder Tests/a" or "the folders Tests/a, Tests/b": the user is told where tests could not
+// be read, by the folder's place in the scanned folder (the whole path, in the log, does not fit
+// a notification).
+std::string unreadableFoldersText(const fs::path& scanned, const std::vector<fs::path>& folders) {
     std::string text =
         folders.size() == 1 ? "Não foi possível ler a pasta " : "Não foi possível ler as pastas ";
     for (std::size_t at = 0; at < folders.size(); ++at) {
         if (at > 0)
             text += ", ";
-        text += folders[at].string();
+        const fs::path relative = folders[at].lexically_relative(scanned);
+        const bool inside = !relative.empty() && *relative.begin() != "..";
+        const fs::path place =
+            scanned.filename().empty() ? scanned.parent_path().filename() : scanned.filename();
+        text += (relative == "." ? place : inside ? place / relative : folders[at]).string();
     }
     return text;
 }
@@ -203,7 +209,7 @@ void TestFileService::getAllFromFolder(const fs::path& folder, bool isFromDevice
              isFromDevice, isFromLocal] {
                 --self->_fileOperations;
                 if (isFromLocal && !unreadable.empty()) {
-                    AppHelper::displayAlertError(unreadableFoldersText(unreadable));
+                    AppHelper::displayAlertError(unreadableFoldersText(folder, unreadable));
                 }
                 auto batch = std::make_shared<ScanBatch>();
                 batch->folder = folder;
