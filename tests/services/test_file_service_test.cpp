@@ -283,6 +283,24 @@ TEST_F(DownloadTest, OneTestAndTheTestThatIsAlreadyLocal) {
     EXPECT_EQ(test->pathLocal, local);
 }
 
+TEST_F(DownloadTest, ACopyFoundGoneWhenOpenedMakesTheTestDownloadableAgain) {
+    AlertRecorder alerts;
+    download(tests({"ZL/77:1"}));
+    const TestPtr test = find("ZL/77:1");
+    const std::string local = test->pathLocal;
+    fs::remove(local);
+    service->loadTestsData({test});
+    waitIdle();
+    ASSERT_TRUE(alerts.waitFor(2));
+    EXPECT_EQ(alerts.alerts().back(),
+              (AlertRecorder::Alert{Status::failed, "Falha ao carregar teste"}));
+    EXPECT_EQ(test->pathLocal, "");
+    EXPECT_TRUE(TestListExtension::getSavedLocal(service->tests()).empty());
+    download(tests({"ZL/77:1"}));
+    EXPECT_EQ(test->pathLocal, local);
+    EXPECT_TRUE(fs::exists(local));
+}
+
 TEST_F(DownloadTest, FailedCopiesAreCountedAndLeaveNoFileBehind) {
     AlertRecorder alerts;
     // Unplugged after the scan: the logs are no longer there.

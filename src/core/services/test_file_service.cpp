@@ -258,6 +258,7 @@ void TestFileService::loadTestsData(const TestList& tests) {
 void TestFileService::_send(IsolateTaskModel task, std::shared_ptr<const Request> request,
                             std::shared_ptr<ScanBatch> batch) {
     const std::uint64_t sentAt = _sequence;
+    std::shared_ptr<const Request> asked = request;
     _worker.post(
         [task = std::move(task), request = std::move(request)]() mutable -> IsolateTaskModel {
             switch (task.type) {
@@ -278,8 +279,8 @@ void TestFileService::_send(IsolateTaskModel task, std::shared_ptr<const Request
             // the worker does not survive.
             throw UnimplementedError("the test file worker does not download files");
         },
-        [this, sentAt, batch = std::move(batch)](IsolateTaskModel reply) {
-            _handleIsolateResponse(std::move(reply), sentAt, batch);
+        [this, sentAt, batch = std::move(batch), asked = std::move(asked)](IsolateTaskModel reply) {
+            _handleIsolateResponse(std::move(reply), sentAt, batch, *asked);
         });
 }
 
@@ -364,8 +365,20 @@ void TestFileService::_finishScan(ScanBatch& batch) {
     }
 }
 
+void TestFileService::_forgetGoneCopy(const TestModel& asked) {
+    if (asked.pathLocal.empty() || _files.hasFile(asked.pathLocal))
+        return;
+    const auto found = _indexByRecording.find(asked.getIdTestRecording());
+    if (found == _indexByRecording.end())
+        return;
+    TestModel& entry = *_tests[found->second];
+    if (entry.pathLocal == asked.pathLocal)
+        _setPaths(entry, std::string(), entry.pathDevice);
+}
+
 void TestFileService::_handleIsolateResponse(IsolateTaskModel task, std::uint64_t sentAt,
-                                             const std::shared_ptr<ScanBatch>& batch) {
+                                             const std::shared_ptr<ScanBatch>& batch,
+                                             const Request& request) {
     try {
         if (task.isSuccess()) {
             if (task.type == IsolateTaskTypeEnum::exportXls) {
@@ -381,6 +394,9 @@ void TestFileService::_handleIsolateResponse(IsolateTaskModel task, std::uint64_
             }
         } else if (task.type == IsolateTaskTypeEnum::loadTestData) {
             AppHelper::displayAlertError("Falha ao carregar teste");
+            // A copy that has gone no longer makes the test saved: it can be downloaded again.
+            if (request.test)
+                _forgetGoneCopy(*request.test);
         } else if (task.type == IsolateTaskTypeEnum::exportXls) {
             AppWrapCubit::instance().finishLoading();
             AppHelper::displayAlertError("Falha ao exportar dados");

@@ -101,7 +101,9 @@ private:
     void _send(IsolateTaskModel task, std::shared_ptr<const Request> request,
                std::shared_ptr<ScanBatch> batch = nullptr);
     void _handleIsolateResponse(IsolateTaskModel task, std::uint64_t sentAt,
-                                const std::shared_ptr<ScanBatch>& batch);
+                                const std::shared_ptr<ScanBatch>& batch, const Request& request);
+    // The entry whose load failed loses a local path whose file has gone.
+    void _forgetGoneCopy(const TestModel& asked);
     void _mergeTest(const TestPtr& returned, bool isLoad, std::uint64_t sentAt, ScanBatch* batch);
     void _publish();
     // A request that carries nothing but its task record.
