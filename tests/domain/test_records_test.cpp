@@ -335,9 +335,18 @@ TEST_F(TestRecords, IdentityAcrossInstrumentAndLocalCopy) {
     local.device->serialNumber = "A123";
     onInstrument.index = 7;
     local.index = 7;
+    const QDateTime recorded = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    onInstrument.createdAt = recorded;
+    local.createdAt = recorded;
     EXPECT_NE(onInstrument.id, local.id);
     EXPECT_EQ(onInstrument.getIdTestHardware(), "A123:7");
+    EXPECT_EQ(onInstrument.getIdTestRecording(), "A123:7:1700000000000");
     EXPECT_TRUE(onInstrument.isSameAs(local));
+    // The same number recorded again after the instrument's memory was cleared.
+    local.createdAt = recorded.addSecs(86400);
+    EXPECT_EQ(local.getIdTestHardware(), onInstrument.getIdTestHardware());
+    EXPECT_FALSE(onInstrument.isSameAs(local));
+    local.createdAt = recorded;
     local.index = 8;
     EXPECT_FALSE(onInstrument.isSameAs(local));
     local.id = onInstrument.id;

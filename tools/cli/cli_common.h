@@ -65,5 +65,6 @@ int runBox(std::vector<std::string> args);
 int runPacket(const std::vector<std::string>& args);
 int runChart(const std::vector<std::string>& args);
 int runReport(const std::vector<std::string>& args);
+int runImport(const std::vector<std::string>& args);
 
 }  // namespace zelmor::cli

@@ -89,6 +89,21 @@ constexpr CommandHelp kCommands[] = {
      "  0  if the PDF was written,\n"
      "  1  if a log or the report file cannot be read, or DIR cannot take the PDF,\n"
      "  2  on a usage error.\n"},
+    {"import", "import [--documents DIR] [--json] PATH...",
+     "Brings test logs (files, or folders searched for *.LOG files, such as a mounted\n"
+     "instrument drive) into the program's tests folder by the program's own download rules:\n"
+     "the instrument's folder from the serial number in the log, the number's file name or,\n"
+     "when another file has it, the number and the recording time (6-20261215-215219.LOG);\n"
+     "nothing stored is replaced. One line per log: imported FILE -> PATH, present FILE ->\n"
+     "PATH (a copy of the same recording is there already; nothing written) or refused\n"
+     "FILE: REASON.\n",
+     "      --documents DIR  the documents folder whose Zelmor/Tests takes the logs (default:\n"
+     "                       $ZELMOR_DOCUMENTS_DIR, else the user's documents folder)\n"
+     "      --json           one JSON object a line: {\"file\", \"status\": \"imported\"|\n"
+     "                       \"present\"|\"refused\", \"path\", \"reason\"}\n",
+     "  0  if every log was imported or present,\n"
+     "  1  if any was refused (the reason is in its line),\n"
+     "  2  on a usage error.\n"},
 };
 
 const CommandHelp* findCommand(const std::string& name) {
@@ -125,7 +140,8 @@ constexpr const char* kCommonOptions =
 void printHelp() {
     std::cout << "Usage: zelmor-cli COMMAND [OPTION]... [FILE]...\n"
                  "Reads, shows and exports the test logs of Zelmor instruments with the desktop\n"
-                 "program's own code, and looks at its local data and USB link.\n"
+                 "program's own code, imports them into its tests folder, and looks at its local\n"
+                 "data and USB link.\n"
                  "\n"
                  "Commands:\n";
     for (const CommandHelp& command : kCommands) {
@@ -232,6 +248,9 @@ int main(int argc, char** argv) {
     }
     if (command == "usb") {
         return runUsb(args);
+    }
+    if (command == "import") {
+        return runImport(args);
     }
     std::cerr << "zelmor-cli: unknown command '" << command << "'\n";
     printUsage();
