@@ -89,6 +89,20 @@ constexpr CommandHelp kCommands[] = {
      "  0  if the PDF was written,\n"
      "  1  if a log or the report file cannot be read, or DIR cannot take the PDF,\n"
      "  2  on a usage error.\n"},
+    {"judge", "judge [--criteria FILE.json] [--json] FILE...",
+     "Judges the logs together against the field's rules (IEEE 43, NETA, IEC 60076-1 and\n"
+     "IEEE C57.12.00, NEC 250.53, the instrument's calibration) and prints each test's verdict\n"
+     "and every check with its value, limit, verdict and the rule it comes from. Pole imbalance\n"
+     "compares the microohmmeter logs given together.\n",
+     "      --criteria FILE.json  the limits to judge by instead of the defaults:\n"
+     "                            {\"insulation\": {\"standard\", \"insulationClass\",\n"
+     "                            \"winding\", \"ratedVoltageKv\"}, \"turnsRatio\":\n"
+     "                            {\"tolerancePercent\"}, \"lowResistance\": {\"maxOhms\",\n"
+     "                            \"poleImbalancePercent\"}, \"ground\": {\"maxOhms\"}}\n"
+     "      --json                one JSON array, an object per log in argument order\n",
+     "  0  if every log was judged, whatever the verdicts,\n"
+     "  1  if a log or the criteria file cannot be read (a wrong key is named by its path),\n"
+     "  2  on a usage error.\n"},
 };
 
 const CommandHelp* findCommand(const std::string& name) {
@@ -232,6 +246,9 @@ int main(int argc, char** argv) {
     }
     if (command == "usb") {
         return runUsb(args);
+    }
+    if (command == "judge") {
+        return runJudge(args);
     }
     std::cerr << "zelmor-cli: unknown command '" << command << "'\n";
     printUsage();

@@ -29,6 +29,9 @@ QWidget* DeviceGroundMeterTestResultView::buildBody() {
             return row.first == "Nome do teste" || row.first == "Tipo de medição";
         });
     }
+    if (view.tableHeader.size() > 3) {
+        view.tableHeader[3] = TestListExtension::getGroundMeterResultTitle(openTests());
+    }
     _infoCard = ResultCards::information(view.info);
     _table = new CustomTableDynamicValuesCard(ResultCards::toQt(view.tableHeader),
                                               ResultCards::toQt(_rows),
