@@ -21,11 +21,16 @@ public:
     static constexpr std::size_t kMaxAssets = 500;
 
     explicit JudgementCriteriaStore(LocalStorageService& storage);
+    // The store of the program's user box; a test points it at a box of its own with
+    // useStorage (null goes back to the program's).
+    static JudgementCriteriaStore app();
+    static void useStorage(LocalStorageService* storage);
 
     // The asset's own criteria, else the last used, else the defaults. Stored criteria that no
     // longer read (a damaged box, a hand edit) are passed over.
     JudgementCriteria criteriaFor(std::string_view asset) const;
-    // Keeps `criteria` for `asset` and makes them the last used.
+    // Keeps `criteria` for `asset` and makes them the last used. A box that cannot be read or
+    // written is noted in the log: the screen goes on with the criteria it has.
     void remember(std::string_view asset, const JudgementCriteria& criteria);
 
 private:

@@ -553,6 +553,42 @@ std::vector<std::string_view> rulesOf(DeviceTypeEnum kind) {
     return rules;
 }
 
+std::vector<std::pair<std::string, std::string>> criteriaRows(const JudgementCriteria& criteria,
+                                                              DeviceTypeEnum kind) {
+    const auto ohmsOrDashes = [](const std::optional<double>& ohms) {
+        return ohms ? ohmsText(*ohms) : std::string("--");
+    };
+    switch (kind) {
+        case DeviceTypeEnum::megohmmeter: {
+            const InsulationCriteria& insulation = criteria.insulation;
+            std::vector<std::pair<std::string, std::string>> rows{
+                {"Norma", std::string(enumDisplay(insulation.standard))},
+                {"Classe de isolamento", std::string(enumName(insulation.insulationClass))},
+            };
+            if (insulation.standard == InsulationStandardEnum::ieee43) {
+                rows.emplace_back("Enrolamento", std::string(enumDisplay(insulation.winding)));
+            }
+            rows.emplace_back("Tensão nominal", insulation.ratedVoltageKv
+                                                    ? plain(*insulation.ratedVoltageKv) + " kV"
+                                                    : std::string("--"));
+            return rows;
+        }
+        case DeviceTypeEnum::ttr:
+            return {{"Tolerância da relação",
+                     "± " + NumberExtension::getUnitPercentTwoDecimal(
+                                criteria.turnsRatio.tolerancePercent)}};
+        case DeviceTypeEnum::microohmmeter:
+            return {{"Resistência máxima", ohmsOrDashes(criteria.lowResistance.maxOhms)},
+                    {"Desequilíbrio entre polos",
+                     plain(criteria.lowResistance.poleImbalancePercent) + " %"}};
+        case DeviceTypeEnum::milliohmmeter:
+            return {{"Resistência máxima", ohmsOrDashes(criteria.lowResistance.maxOhms)}};
+        case DeviceTypeEnum::groundMeter:
+            return {{"Resistência máxima", ohmsOrDashes(criteria.ground.maxOhms)}};
+    }
+    return {};
+}
+
 }  // namespace Judgement
 
 }  // namespace zelmor

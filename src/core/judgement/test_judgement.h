@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/judgement/judgement_criteria.h"
@@ -72,6 +73,11 @@ TestJudgement judgeTest(const TestModel& test, const JudgementCriteria& criteria
 
 // The rule names of an instrument kind, in the order their checks are listed.
 std::vector<std::string_view> rulesOf(DeviceTypeEnum kind);
+
+// The criteria an instrument kind's tests are judged by, as label and value texts
+// ("Norma", "IEEE 43-2013 (máquinas rotativas)"), for printing beside the verdicts.
+std::vector<std::pair<std::string, std::string>> criteriaRows(const JudgementCriteria& criteria,
+                                                              DeviceTypeEnum kind);
 
 }  // namespace Judgement
 

@@ -55,7 +55,7 @@ QWidget* SampledRunResultView::runPage() {
                                                      _page.chart(at)));
     }
     _charts = new ResultChartArea(std::move(tabs));
-    return ResultCards::row({{ResultCards::cardColumn({_infoCard, _finalResults}), 0},
+    return ResultCards::row({{ResultCards::cardColumn({_infoCard, _finalResults, verdictCard()}), 0},
                              {_table, 0},
                              {_charts, 1}});
 }

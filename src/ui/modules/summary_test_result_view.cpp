@@ -21,6 +21,7 @@ QWidget* SummaryTestResultView::buildBody() {
     _resultsCard = ResultCards::resultsTable(_results.results);
     return ResultCards::row({{ResultCards::cardColumn({_infoCard}), 0},
                              {ResultCards::cardColumn({_resultsCard}), 0},
+                             {ResultCards::cardColumn({verdictCard()}), 0},
                              {new QWidget, 1}});
 }
 

@@ -36,7 +36,7 @@ QWidget* DeviceGroundMeterTestResultView::buildBody() {
     _table = new CustomTableDynamicValuesCard(ResultCards::toQt(view.tableHeader),
                                               ResultCards::toQt(_rows),
                                               resultKindOf(DeviceTypeEnum::groundMeter).testsTableWeights);
-    return ResultCards::row({{ResultCards::cardColumn({_infoCard}), 0}, {_table, 1}});
+    return ResultCards::row({{ResultCards::cardColumn({_infoCard, verdictCard()}), 0}, {_table, 1}});
 }
 
 }  // namespace zelmor
