@@ -39,10 +39,9 @@ void printJudgement(std::ostream& out, const std::string& file, const TestModel&
         for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], columnsOf(line[i]));
     }
     for (const auto& line : lines) {
-        out << ' ';
         for (std::size_t i = 0; i < line.size(); ++i) {
             // The last column is not padded, so lines carry no trailing blanks.
-            out << ' ' << (i + 1 == line.size() ? line[i] : padTo(line[i], widths[i]));
+            out << "  " << (i + 1 == line.size() ? line[i] : padTo(line[i], widths[i]));
         }
         out << '\n';
     }
