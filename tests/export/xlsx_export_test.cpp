@@ -350,7 +350,9 @@ TEST_F(XlsxExportTest, TheFileIsNamedAfterTheTimeAndASecondExportInTheSameSecond
         TestFileAdapter::exportToXls(folder(), {load(Log::milliohmmeter().name("SEGUNDO"))}, _now);
     EXPECT_EQ(second, first);
     EXPECT_EQ(folderEntries(folder()), std::vector<std::string>{"export_141226080509.xlsx"});
-    const auto rows = readOnlySheet(second).rows;
+    const auto sheets = xlsxdump::readWorkbook(second);
+    ASSERT_EQ(sheets.size(), 2u);
+    const auto& rows = sheets[0].rows;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1][0], text("SEGUNDO"));
 
