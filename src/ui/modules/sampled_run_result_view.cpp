@@ -4,6 +4,7 @@
 #include "ui/charts/custom_table_cards.h"
 #include "ui/charts/custom_values_info_card.h"
 #include "ui/modules/result_cards.h"
+#include "ui/modules/verdict_card.h"
 #include "ui/modules/result_chart_area.h"
 #include "ui/modules/result_kinds.h"
 

@@ -2,6 +2,7 @@
 
 #include "ui/charts/custom_values_info_card.h"
 #include "ui/modules/result_cards.h"
+#include "ui/modules/verdict_card.h"
 
 namespace zelmor {
 
