@@ -45,7 +45,8 @@ protected:
 
 const Json* checkOf(const Json& log, const std::string& rule) {
     for (const Json& check : log["checks"]) {
-        if (check["rule"] == rule) return &check;
+        if (check["rule"] == rule)
+            return &check;
     }
     ADD_FAILURE() << "no check " << rule << " in " << log.dump();
     return nullptr;
@@ -71,17 +72,19 @@ TEST_F(CliJudge, JudgesTheLogsTogetherAsOneJsonArray) {
     EXPECT_EQ(first["kind"], "megohmmeter");
     EXPECT_EQ(first["verdict"], "fail");
     std::vector<std::string> keys;
-    for (const auto& [key, value] : first.items()) keys.push_back(key);
+    for (const auto& [key, value] : first.items())
+        keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"file", "name", "kind", "verdict", "checks"}));
     const Json* ir1min = checkOf(first, "ir1min");
     ASSERT_NE(ir1min, nullptr);
     EXPECT_EQ(*ir1min, (Json{{"rule", "ir1min"},
-                              {"value", 5e6},
-                              {"limit", 5e6},
-                              {"verdict", "pass"},
-                              {"basis", "IEEE 43-2013, tabela 3, bobinas randômicas: IR1min a "
-                                        "40,0 °C ≥ 5 MΩ; sem correção de temperatura: o ensaio "
-                                        "não registrou a temperatura do material"}}));
+                             {"value", 5e6},
+                             {"limit", 5e6},
+                             {"verdict", "pass"},
+                             {"basis",
+                              "IEEE 43-2013, tabela 3, bobinas randômicas: IR1min a "
+                              "40,0 °C ≥ 5 MΩ; sem correção de temperatura: o ensaio "
+                              "não registrou a temperatura do material"}}));
     const Json* pi = checkOf(first, "pi");
     ASSERT_NE(pi, nullptr);
     EXPECT_EQ((*pi)["verdict"], "fail");
@@ -102,8 +105,8 @@ TEST_F(CliJudge, JudgesTheLogsTogetherAsOneJsonArray) {
 
 TEST_F(CliJudge, CriteriaFileChangesTheLimits) {
     const QStringList files = poles();
-    const QString file = criteria(
-        R"({"lowResistance": {"maxOhms": 0.00015, "poleImbalancePercent": 70}})");
+    const QString file =
+        criteria(R"({"lowResistance": {"maxOhms": 0.00015, "poleImbalancePercent": 70}})");
     const CliRun run = runCli(QStringList{"judge", "--json", "--criteria", file} + files);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Json all = run.json();
@@ -115,10 +118,8 @@ TEST_F(CliJudge, CriteriaFileChangesTheLimits) {
 }
 
 TEST_F(CliJudge, TextShowsEachTestsVerdictAndItsChecksAligned) {
-    const QString ground = write("G.LOG", TestLogBuilder::groundMeter()
-                                              .name("MALHA 1")
-                                              .testType(1)
-                                              .f32At(148, 30.0f));
+    const QString ground =
+        write("G.LOG", TestLogBuilder::groundMeter().name("MALHA 1").testType(1).f32At(148, 30.0f));
     const CliRun run = runCli({"judge", ground});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::vector<std::string> lines = run.lines();
@@ -126,8 +127,9 @@ TEST_F(CliJudge, TextShowsEachTestsVerdictAndItsChecksAligned) {
     EXPECT_EQ(lines[0], "== " + ground.toStdString() + " ==");
     EXPECT_EQ(lines[1], "MALHA 1: Reprovado");
     EXPECT_TRUE(lines[2].starts_with("  Regra             Valor")) << lines[2];
-    EXPECT_TRUE(lines[3].starts_with("  groundResistance  30,000\u202FΩ  ≤ 25,000\u202FΩ  "
-                                     "Reprovado  NEC 250.53: eletrodo único ≤ 25 Ω"))
+    EXPECT_TRUE(
+        lines[3].starts_with("  groundResistance  30,000\u202FΩ  ≤ 25,000\u202FΩ  "
+                             "Reprovado  NEC 250.53: eletrodo único ≤ 25 Ω"))
         << lines[3];
     EXPECT_TRUE(lines[4].starts_with("  calibration       --")) << lines[4];
 }
@@ -153,8 +155,8 @@ TEST_F(CliJudge, WrongCriteriaAreNamedByTheirPath) {
         const CliRun run = runCli({"judge", "--criteria", file, log});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.errors.starts_with("zelmor-cli judge: " + file.toStdString() + ": " +
-                                           c.message))
+        EXPECT_TRUE(
+            run.errors.starts_with("zelmor-cli judge: " + file.toStdString() + ": " + c.message))
             << run.errors;
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     }

@@ -38,7 +38,8 @@ std::int64_t utcSeconds(int year, int month, int day, int hour = 0, int minute =
 // A megohmmeter run whose samples are (second, ohms) pairs.
 Log megohmmeterRun(const std::vector<std::pair<std::uint16_t, float>>& samples) {
     Log log = Log::megohmmeter();
-    for (const auto& [time, ohms] : samples) log.megohmmeterEntry(ohms, 1e-6f, 1000.0f, time);
+    for (const auto& [time, ohms] : samples)
+        log.megohmmeterEntry(ohms, 1e-6f, 1000.0f, time);
     return log;
 }
 
@@ -54,7 +55,8 @@ Log& atTemperature(Log& log, float celsius) {
 
 const CheckResult* findCheck(const TestJudgement& judgement, std::string_view rule) {
     for (const CheckResult& check : judgement.checks) {
-        if (check.rule == rule) return &check;
+        if (check.rule == rule)
+            return &check;
     }
     return nullptr;
 }
@@ -69,7 +71,8 @@ CheckResult checkOf(const TestPtr& test, std::string_view rule,
 
 std::vector<std::string> rulesIn(const TestJudgement& judgement) {
     std::vector<std::string> rules;
-    for (const CheckResult& check : judgement.checks) rules.push_back(check.rule);
+    for (const CheckResult& check : judgement.checks)
+        rules.push_back(check.rule);
     return rules;
 }
 
@@ -97,7 +100,8 @@ TEST(JudgementFigures, ReadsTheMinuteByTheRecordedTimes) {
     };
     for (const Case& c : cases) {
         std::vector<TestMegohmmeterDataModel> samples;
-        for (const auto& [time, ohms] : c.samples) samples.push_back({time, 0.0, 0.0, ohms});
+        for (const auto& [time, ohms] : c.samples)
+            samples.push_back({time, 0.0, 0.0, ohms});
         EXPECT_EQ(JudgementFigures::resistanceAt(samples, 60), c.expected) << c.what;
     }
 }
@@ -128,10 +132,9 @@ TEST_F(Judging, PolarizationIndexAtEachClassBoundary) {
     for (const Case& c : cases) {
         JudgementCriteria criteria;
         criteria.insulation.insulationClass = c.insulationClass;
-        const CheckResult check = checkOf(load(minuteRun(100e6f).infoF32(30, c.index)), "pi",
-                                          criteria);
-        EXPECT_EQ(check.verdict, c.expected)
-            << enumName(c.insulationClass) << " at " << c.index;
+        const CheckResult check =
+            checkOf(load(minuteRun(100e6f).infoF32(30, c.index)), "pi", criteria);
+        EXPECT_EQ(check.verdict, c.expected) << enumName(c.insulationClass) << " at " << c.index;
     }
     JudgementCriteria classB;
     const CheckResult pass = checkOf(load(minuteRun(100e6f).infoF32(30, 2.0f)), "pi", classB);
@@ -156,8 +159,8 @@ TEST_F(Judging, PolarizationIndexIsNotJudgedWithoutMeaning) {
 
 TEST_F(Judging, AbsorptionRatioBands) {
     const std::vector<std::pair<float, V>> cases = {
-        {0.0f, V::notApplicable}, {0.99f, V::fail},    {1.0f, V::attention},
-        {1.24f, V::attention},    {1.25f, V::pass},    {3.0f, V::pass},
+        {0.0f, V::notApplicable}, {0.99f, V::fail}, {1.0f, V::attention},
+        {1.24f, V::attention},    {1.25f, V::pass}, {3.0f, V::pass},
     };
     for (const auto& [ratio, expected] : cases) {
         const CheckResult check = checkOf(load(minuteRun(100e6f).infoF32(34, ratio)), "dar");
@@ -204,19 +207,17 @@ TEST_F(Judging, OneMinuteResistanceAgainstEachRule) {
     const std::vector<Case> cases = {
         {"exactly 5 MΩ", minuteRun(5e6f), random, V::pass, 5e6, 5e6},
         {"under 5 MΩ", minuteRun(4.9e6f), random, V::fail, 4.9e6f, 5e6},
-        {"5 MΩ between two samples", megohmmeterRun({{50, 4e6f}, {70, 6e6f}}), random, V::pass,
-         5e6, 5e6},
+        {"5 MΩ between two samples", megohmmeterRun({{50, 4e6f}, {70, 6e6f}}), random, V::pass, 5e6,
+         5e6},
         {"a run of 59 s", megohmmeterRun({{0, 1e9f}, {59, 1e9f}}), random, V::notApplicable,
          std::nullopt, 5e6},
         {"form-wound", minuteRun(99e6f), formWound, V::fail, 99e6, 100e6},
         {"kV + 1 at 6.6 kV", minuteRun(7.6e6f), legacy66, V::pass, 7.6e6f, 7.6e6},
-        {"kV + 1 without the voltage", minuteRun(7.6e6f), legacyWithoutVoltage,
-         V::notApplicable, 7.6e6f, std::nullopt},
+        {"kV + 1 without the voltage", minuteRun(7.6e6f), legacyWithoutVoltage, V::notApplicable,
+         7.6e6f, std::nullopt},
         // 21 MΩ at 20 °C is 5.25 MΩ at 40 °C; 19 MΩ is 4.75 MΩ.
-        {"20 °C to 40 °C, passing", atTemperature(at20Pass, 20.0f), random, V::pass, 5.25e6,
-         5e6},
-        {"20 °C to 40 °C, failing", atTemperature(at20Fail, 20.0f), random, V::fail, 4.75e6,
-         5e6},
+        {"20 °C to 40 °C, passing", atTemperature(at20Pass, 20.0f), random, V::pass, 5.25e6, 5e6},
+        {"20 °C to 40 °C, failing", atTemperature(at20Fail, 20.0f), random, V::fail, 4.75e6, 5e6},
         // NETA refers to 20 °C: 30 MΩ at 40 °C is 120 MΩ, 24 MΩ is 96 MΩ; 600 V needs 100 MΩ.
         {"40 °C to 20 °C, passing", atTemperature(at40Pass, 40.0f), neta(0.6), V::pass, 120e6,
          100e6},
@@ -227,8 +228,8 @@ TEST_F(Judging, OneMinuteResistanceAgainstEachRule) {
         {"NETA 4.16 kV takes the 5 kV row", minuteRun(1500e6f), neta(4.16), V::pass, 1500e6,
          1500e6},
         {"NETA above 25 kV", minuteRun(60000e6f), neta(34.5), V::fail, 60000e6, 100000e6},
-        {"NETA without the voltage", minuteRun(100e6f), netaWithoutVoltage, V::notApplicable,
-         100e6, std::nullopt},
+        {"NETA without the voltage", minuteRun(100e6f), netaWithoutVoltage, V::notApplicable, 100e6,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         JudgementCriteria criteria;
@@ -288,9 +289,9 @@ TEST_F(Judging, TurnsRatioDeviationWithinTheTolerance) {
 
     JudgementCriteria wider;
     wider.turnsRatio.tolerancePercent = 1.0;
-    EXPECT_EQ(Judgement::judgeTest(*load(ttr(true, false, 0.5f, -0.5f, 0.51f, true)), wider)
-                  .verdict,
-              V::pass);
+    EXPECT_EQ(
+        Judgement::judgeTest(*load(ttr(true, false, 0.5f, -0.5f, 0.51f, true)), wider).verdict,
+        V::pass);
 }
 
 TEST_F(Judging, SinglePhaseAndContinuity) {
@@ -308,8 +309,9 @@ TEST_F(Judging, SinglePhaseAndContinuity) {
 // ---- microohmmeter, milliohmmeter, ground meter ---------------------------------------------
 
 Log microRun(float microohms) {
-    return Log::microohmmeter().microohmmeterEntry(0, microohms * 2, 10.0f).microohmmeterEntry(
-        1, microohms, 10.0f);
+    return Log::microohmmeter()
+        .microohmmeterEntry(0, microohms * 2, 10.0f)
+        .microohmmeterEntry(1, microohms, 10.0f);
 }
 
 TEST_F(Judging, LowResistanceNeedsTheMakersValue) {
@@ -428,9 +430,9 @@ TEST(JudgementCriteriaJson, ReadsWhatItWrites) {
     EXPECT_EQ(JudgementCriteria::fromJson(JudgementCriteria{}.toJson()), JudgementCriteria{});
     // Every key is optional.
     EXPECT_EQ(JudgementCriteria::fromJson(Json::object()), JudgementCriteria{});
-    EXPECT_EQ(JudgementCriteria::fromJson(Json::parse(R"({"ground": {"maxOhms": 10}})"))
-                  .ground.maxOhms,
-              10.0);
+    EXPECT_EQ(
+        JudgementCriteria::fromJson(Json::parse(R"({"ground": {"maxOhms": 10}})")).ground.maxOhms,
+        10.0);
 }
 
 TEST(JudgementCriteriaJson, NamesTheKeyOfEveryMistake) {

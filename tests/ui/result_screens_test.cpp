@@ -13,7 +13,10 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QLabel>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -615,7 +618,8 @@ TEST_F(ResultScreens, VerdictCardJudgesTheRunAndKeepsTheCriteriaOfItsAsset) {
     EXPECT_TRUE(shown.contains("Classe de isolamento: B")) << shown.toStdString();
     auto* column = qobject_cast<QScrollArea*>(view->body()->findChild<QScrollArea*>("resultCardColumn"));
     ASSERT_NE(column, nullptr);
-    column->ensureWidgetVisible(card);
+    // The card's head at the top of the column, as the user scrolls to it.
+    column->verticalScrollBar()->setValue(card->y());
     QTest::qWait(50);
     saveScreenshot(*window, "result_verdict_megohmmeter");
 

@@ -36,7 +36,8 @@ void printJudgement(std::ostream& out, const std::string& file, const TestModel&
     }
     std::vector<std::size_t> widths(lines.front().size(), 0);
     for (const auto& line : lines) {
-        for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], columnsOf(line[i]));
+        for (std::size_t i = 0; i < line.size(); ++i)
+            widths[i] = std::max(widths[i], columnsOf(line[i]));
     }
     for (const auto& line : lines) {
         for (std::size_t i = 0; i < line.size(); ++i) {
@@ -47,10 +48,10 @@ void printJudgement(std::ostream& out, const std::string& file, const TestModel&
     }
 }
 
-Json judgementJson(const std::string& file, const TestModel& test,
-                   const TestJudgement& judgement) {
+Json judgementJson(const std::string& file, const TestModel& test, const TestJudgement& judgement) {
     Json checks = Json::array();
-    for (const CheckResult& check : judgement.checks) checks.push_back(check.toJson());
+    for (const CheckResult& check : judgement.checks)
+        checks.push_back(check.toJson());
     Json json = Json::object();
     json["file"] = file;
     json["name"] = test.name;
@@ -122,7 +123,8 @@ int runJudge(const std::vector<std::string>& args) {
     }
     std::ostringstream text;
     for (std::size_t i = 0; i < tests->size(); ++i) {
-        if (i > 0) text << '\n';
+        if (i > 0)
+            text << '\n';
         printJudgement(text, parsed->files[i], *(*tests)[i], judgements[i]);
     }
     std::cout << text.str();

@@ -30,16 +30,17 @@ std::string joined(const std::string& path, const std::string& key) {
 }
 
 // Calls the reader of each key of `object`; a key without one is refused.
-void readKeys(const Json& object, const std::string& path,
-              const std::map<std::string, std::function<void(const Json&, const std::string&)>>&
-                  readers) {
+void readKeys(
+    const Json& object, const std::string& path,
+    const std::map<std::string, std::function<void(const Json&, const std::string&)>>& readers) {
     requireObject(object, path);
     for (const auto& [key, value] : object.items()) {
         const auto reader = readers.find(key);
         const std::string where = joined(path, key);
         if (reader == readers.end()) {
             std::string known;
-            for (const auto& [name, unused] : readers) known += (known.empty() ? "" : ", ") + name;
+            for (const auto& [name, unused] : readers)
+                known += (known.empty() ? "" : ", ") + name;
             fail(where, "unknown key (expected one of " + known + ")");
         }
         reader->second(value, where);
@@ -115,14 +116,13 @@ JudgementCriteria JudgementCriteria::fromJson(const Json& json) {
           }},
          {"lowResistance",
           [&](const Json& group, const std::string& path) {
-              readKeys(group, path,
-                       {{"maxOhms",
-                         [&](const Json& v, const std::string& p) {
-                             low.maxOhms = optionalNumber(v, p);
-                         }},
-                        {"poleImbalancePercent", [&](const Json& v, const std::string& p) {
-                             low.poleImbalancePercent = number(v, p);
-                         }}});
+              readKeys(
+                  group, path,
+                  {{"maxOhms", [&](const Json& v,
+                                   const std::string& p) { low.maxOhms = optionalNumber(v, p); }},
+                   {"poleImbalancePercent", [&](const Json& v, const std::string& p) {
+                        low.poleImbalancePercent = number(v, p);
+                    }}});
           }},
          {"ground", [&](const Json& group, const std::string& path) {
               readKeys(group, path, {{"maxOhms", [&](const Json& v, const std::string& p) {

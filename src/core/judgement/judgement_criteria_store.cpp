@@ -46,8 +46,7 @@ namespace {
 LocalStorageService* appStorageOverride = nullptr;
 }  // namespace
 
-JudgementCriteriaStore::JudgementCriteriaStore(LocalStorageService& storage)
-    : _storage(storage) {}
+JudgementCriteriaStore::JudgementCriteriaStore(LocalStorageService& storage) : _storage(storage) {}
 
 JudgementCriteriaStore JudgementCriteriaStore::app() {
     return JudgementCriteriaStore(appStorageOverride != nullptr ? *appStorageOverride
@@ -66,7 +65,8 @@ JudgementCriteria JudgementCriteriaStore::criteriaFor(std::string_view asset) co
             continue;
         }
         if (isAsset(entry, asset)) {
-            if (auto own = readEntry(entry)) return *own;
+            if (auto own = readEntry(entry))
+                return *own;
         } else if (!lastUsed) {
             lastUsed = readEntry(entry);
         }
@@ -78,8 +78,10 @@ void JudgementCriteriaStore::remember(std::string_view asset, const JudgementCri
     Json list = Json::array();
     list.push_back({{"asset", std::string(asset)}, {"criteria", criteria.toJson()}});
     for (const Json& entry : storedList(_storage)) {
-        if (list.size() >= kMaxAssets) break;
-        if (entry.is_object() && !isAsset(entry, asset)) list.push_back(entry);
+        if (list.size() >= kMaxAssets)
+            break;
+        if (entry.is_object() && !isAsset(entry, asset))
+            list.push_back(entry);
     }
     // Like every list of the box, a write that fails is noted and the next one replaces it.
     try {

@@ -130,8 +130,8 @@ const NetaRow& netaRowFor(double ratedVolts) {
 
 std::string netaRowText(const NetaRow& row) {
     if (std::isinf(row.ratedVolts)) {
-        return "acima de " + NumberExtension::getNoDecimal(kNetaTable[kNetaTable.size() - 2].ratedVolts) +
-               " V";
+        return "acima de " +
+               NumberExtension::getNoDecimal(kNetaTable[kNetaTable.size() - 2].ratedVolts) + " V";
     }
     return "até " + NumberExtension::getNoDecimal(row.ratedVolts) + " V";
 }
@@ -183,20 +183,18 @@ std::optional<CheckResult> checkIr1min(const Context& context) {
 
     const std::optional<double> value = figures.ir1minAt(reference);
     if (!value) {
-        return notApplicable(Quantity::ohms, Comparison::atLeast, std::nullopt, limit,
-                             standard + ": " + atReference +
-                                 " exige ao menos 60 s de ensaio (registrado: " +
-                                 std::to_string(test.data && !test.data->empty()
-                                                    ? test.data->back().time
-                                                    : 0) +
-                                 " s)");
+        return notApplicable(
+            Quantity::ohms, Comparison::atLeast, std::nullopt, limit,
+            standard + ": " + atReference + " exige ao menos 60 s de ensaio (registrado: " +
+                std::to_string(test.data && !test.data->empty() ? test.data->back().time : 0) +
+                " s)");
     }
     if (!limit) {
         return notApplicable(Quantity::ohms, Comparison::atLeast, value, std::nullopt, rule);
     }
-    return judged(Quantity::ohms, Comparison::atLeast, *value, *limit,
-                  rule + ": " + atReference + " ≥ " + megohms(*limit) +
-                      temperatureNote(figures, reference));
+    return judged(
+        Quantity::ohms, Comparison::atLeast, *value, *limit,
+        rule + ": " + atReference + " ≥ " + megohms(*limit) + temperatureNote(figures, reference));
 }
 
 // IEEE 43-2013, 12.2 and table 4: recommended minimum polarization index by thermal class.
@@ -214,8 +212,7 @@ std::optional<CheckResult> checkPi(const Context& context) {
     const auto& test = testAs<TestMegohmmeterModel>(context.test);
     const InsulationClassEnum insulationClass = context.criteria.insulation.insulationClass;
     const double limit = kMinimumPolarizationIndex[static_cast<std::size_t>(insulationClass)];
-    const std::string standard =
-        "IEEE 43-2013, classe " + std::string(enumName(insulationClass));
+    const std::string standard = "IEEE 43-2013, classe " + std::string(enumName(insulationClass));
     if (test.polarizationIndex == 0.0) {
         return notApplicable(Quantity::ratio, Comparison::atLeast, std::nullopt, limit,
                              standard + ": o instrumento não calculou o IP");
@@ -223,12 +220,12 @@ std::optional<CheckResult> checkPi(const Context& context) {
     const std::optional<double> at40 = JudgementFigures::insulationFigures(test).ir1minAt(
         JudgementFigures::kIeee43ReferenceCelsius);
     if (at40 && *at40 > kPolarizationIndexMeaningfulBelowOhms) {
-        return notApplicable(Quantity::ratio, Comparison::atLeast, test.polarizationIndex, limit,
-                             "IEEE 43-2013: com IR1min a " +
-                                 NumberExtension::getUnitCelsius(
-                                     JudgementFigures::kIeee43ReferenceCelsius) +
-                                 " acima de " + megohms(kPolarizationIndexMeaningfulBelowOhms) +
-                                 " o IP pode não ser significativo");
+        return notApplicable(
+            Quantity::ratio, Comparison::atLeast, test.polarizationIndex, limit,
+            "IEEE 43-2013: com IR1min a " +
+                NumberExtension::getUnitCelsius(JudgementFigures::kIeee43ReferenceCelsius) +
+                " acima de " + megohms(kPolarizationIndexMeaningfulBelowOhms) +
+                " o IP pode não ser significativo");
     }
     return judged(Quantity::ratio, Comparison::atLeast, test.polarizationIndex, limit,
                   standard + ": IP ≥ " + number(limit, 1));
@@ -278,9 +275,9 @@ std::optional<CheckResult> checkContinuity(const Context& context) {
     if (!test.settings || test.settings->testMode != TtrTestRatioModeEnum::continuityTurnsRatio) {
         return std::nullopt;
     }
-    CheckResult check = notApplicable(Quantity::none, Comparison::none, std::nullopt,
-                                      std::nullopt, "Continuidade dos enrolamentos verificada "
-                                                    "pelo instrumento antes da relação");
+    CheckResult check = notApplicable(Quantity::none, Comparison::none, std::nullopt, std::nullopt,
+                                      "Continuidade dos enrolamentos verificada "
+                                      "pelo instrumento antes da relação");
     check.verdict = test.isContinuityOk ? VerdictEnum::pass : VerdictEnum::fail;
     return check;
 }
@@ -294,8 +291,8 @@ std::optional<CheckResult> checkResistance(const Context& context) {
         return notApplicable(Quantity::ohms, Comparison::atMost, value, std::nullopt,
                              "Sem valor máximo: informe o valor do fabricante nos critérios");
     }
-    const std::string basis = "Valor máximo do fabricante: R ≤ " +
-                              UnitFormatHelper::formatResistance(*maximum);
+    const std::string basis =
+        "Valor máximo do fabricante: R ≤ " + UnitFormatHelper::formatResistance(*maximum);
     if (!value) {
         return notApplicable(Quantity::ohms, Comparison::atMost, std::nullopt, maximum,
                              basis + "; o ensaio não registrou amostras");
@@ -319,17 +316,16 @@ std::optional<CheckResult> checkPoleImbalance(const Context& context) {
             lowest = lowest ? std::min(*lowest, *resistance) : *resistance;
         }
     }
-    const std::string standard = "NETA ATS/MTS: polos semelhantes acima de " +
-                                 plain(allowed) + " % do menor valor devem ser investigados";
+    const std::string standard = "NETA ATS/MTS: polos semelhantes acima de " + plain(allowed) +
+                                 " % do menor valor devem ser investigados";
     if (!value || compared < 2 || !lowest || *lowest <= 0.0) {
         return notApplicable(Quantity::percent, Comparison::atMost, std::nullopt, allowed,
                              standard + " (compara dois ou mais ensaios julgados juntos)");
     }
     const double above = (*value - *lowest) / *lowest * 100.0;
-    CheckResult check =
-        judged(Quantity::percent, Comparison::atMost, above, allowed,
-               standard + "; menor valor entre " + std::to_string(compared) + " ensaios: " +
-                   UnitFormatHelper::formatResistance(*lowest));
+    CheckResult check = judged(Quantity::percent, Comparison::atMost, above, allowed,
+                               standard + "; menor valor entre " + std::to_string(compared) +
+                                   " ensaios: " + UnitFormatHelper::formatResistance(*lowest));
     // Not a failure: the rule asks for a look, it does not condemn the joint.
     if (check.verdict == VerdictEnum::fail) {
         check.verdict = VerdictEnum::attention;
@@ -369,8 +365,8 @@ std::optional<CheckResult> checkCalibration(const Context& context) {
         return notApplicable(Quantity::none, Comparison::none, std::nullopt, std::nullopt,
                              "O registro não traz a data de vencimento da calibração");
     }
-    CheckResult check = notApplicable(Quantity::none, Comparison::none, std::nullopt, std::nullopt,
-                                      {});
+    CheckResult check =
+        notApplicable(Quantity::none, Comparison::none, std::nullopt, std::nullopt, {});
     // Dates as both are shown: a certificate is valid through its expiry day.
     if (test.createdAt->date() > expiry->date()) {
         check.verdict = VerdictEnum::fail;
@@ -516,8 +512,9 @@ namespace Judgement {
 
 VerdictEnum overallVerdict(const std::vector<CheckResult>& checks) {
     const auto any = [&](VerdictEnum verdict) {
-        return std::any_of(checks.begin(), checks.end(),
-                           [verdict](const CheckResult& check) { return check.verdict == verdict; });
+        return std::any_of(checks.begin(), checks.end(), [verdict](const CheckResult& check) {
+            return check.verdict == verdict;
+        });
     };
     for (VerdictEnum verdict : {VerdictEnum::fail, VerdictEnum::attention, VerdictEnum::pass}) {
         if (any(verdict)) {
@@ -531,7 +528,8 @@ std::vector<TestJudgement> judgeTests(const std::vector<TestPtr>& tests,
                                       const JudgementCriteria& criteria) {
     std::vector<const TestModel*> together;
     for (const TestPtr& test : tests) {
-        if (test) together.push_back(test.get());
+        if (test)
+            together.push_back(test.get());
     }
     std::vector<TestJudgement> judgements;
     judgements.reserve(tests.size());
@@ -548,7 +546,8 @@ TestJudgement judgeTest(const TestModel& test, const JudgementCriteria& criteria
 std::vector<std::string_view> rulesOf(DeviceTypeEnum kind) {
     std::vector<std::string_view> rules;
     for (const RuleRow& row : kRules) {
-        if (concerns(row, kind)) rules.push_back(row.rule);
+        if (concerns(row, kind))
+            rules.push_back(row.rule);
     }
     return rules;
 }
@@ -574,9 +573,8 @@ std::vector<std::pair<std::string, std::string>> criteriaRows(const JudgementCri
             return rows;
         }
         case DeviceTypeEnum::ttr:
-            return {{"Tolerância da relação",
-                     "± " + NumberExtension::getUnitPercentTwoDecimal(
-                                criteria.turnsRatio.tolerancePercent)}};
+            return {{"Tolerância da relação", "± " + NumberExtension::getUnitPercentTwoDecimal(
+                                                         criteria.turnsRatio.tolerancePercent)}};
         case DeviceTypeEnum::microohmmeter:
             return {{"Resistência máxima", ohmsOrDashes(criteria.lowResistance.maxOhms)},
                     {"Desequilíbrio entre polos",

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include "domain/format/formatting_locale.h"
 #include "ui/devices/custom_dropdown_card.h"
@@ -11,6 +12,7 @@
 #include "ui/kit/custom_reactive_text_form_field.h"
 #include "ui/kit/form_control.h"
 #include "ui/styles/app_colors.h"
+#include "ui/styles/app_space.h"
 #include "ui/styles/app_text_styles.h"
 #include "ui/styles/styled_label.h"
 
@@ -24,7 +26,8 @@ constexpr int kWidth = 520;
 template <typename E>
 QStringList displayTexts() {
     QStringList texts;
-    for (const auto& row : enumRows<E>()) texts.append(fromStd(row.display));
+    for (const auto& row : enumRows<E>())
+        texts.append(fromStd(row.display));
     return texts;
 }
 
@@ -51,7 +54,8 @@ std::optional<double> JudgementCriteriaDialog::readNumber(const QString& text) {
     }
     bool ok = false;
     const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -75,15 +79,27 @@ CustomReactiveTextFormField* JudgementCriteriaDialog::numberField(const QString&
             return optional ? QString() : QStringLiteral("Informe um valor");
         }
         const std::optional<double> number = readNumber(c.value());
-        if (!number) return QStringLiteral("Informe um número, por exemplo 2,5");
-        if (*number < 0.0) return QStringLiteral("O limite não pode ser negativo");
-        if (positive && *number == 0.0) return QStringLiteral("Informe um valor maior que zero");
+        if (!number)
+            return QStringLiteral("Informe um número, por exemplo 2,5");
+        if (*number < 0.0)
+            return QStringLiteral("O limite não pode ser negativo");
+        if (positive && *number == 0.0)
+            return QStringLiteral("Informe um valor maior que zero");
         return QString();
     }));
     _controls.push_back(control);
-    auto* field = new CustomReactiveTextFormField(*control, label);
-    if (optional) field->setHint(QStringLiteral("Não informado"));
-    addContent(field);
+    // Labelled and as wide as the drop-downs beside it, so the form reads as one.
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpace::n);
+    column->addWidget(styledLabel(label, AppTextStyles::normal().bold(), holder));
+    auto* field = new CustomReactiveTextFormField(*control, QString(), holder);
+    field->setMaximumWidth(CustomDropdownCard::kDropdownWidth);
+    if (optional)
+        field->setHint(QStringLiteral("Não informado"));
+    column->addWidget(field);
+    addContent(holder);
     return field;
 }
 
@@ -116,9 +132,9 @@ JudgementCriteriaDialog::JudgementCriteriaDialog(const JudgementCriteria& criter
                               enumIndex(insulation.insulationClass));
             _winding = dropdown(QStringLiteral("Enrolamento (IEEE 43)"),
                                 displayTexts<WindingTypeEnum>(), enumIndex(insulation.winding));
-            _ratedVoltage = numberField(QStringLiteral("Tensão nominal (kV)"),
-                                        insulation.ratedVoltageKv, Rule::optionalPositive,
-                                        _ratedVoltageControl);
+            _ratedVoltage =
+                numberField(QStringLiteral("Tensão nominal (kV)"), insulation.ratedVoltageKv,
+                            Rule::optionalPositive, _ratedVoltageControl);
             break;
         }
         case DeviceTypeEnum::ttr:
@@ -147,8 +163,8 @@ JudgementCriteriaDialog::JudgementCriteriaDialog(const JudgementCriteria& criter
                 }
             }
             _groundPreset = dropdown(QStringLiteral("Limites usuais"), presets, current);
-            _maxOhms = numberField(QStringLiteral("Resistência máxima (Ω)"), criteria.ground.maxOhms,
-                                   Rule::nonNegative, _maxOhmsControl);
+            _maxOhms = numberField(QStringLiteral("Resistência máxima (Ω)"),
+                                   criteria.ground.maxOhms, Rule::nonNegative, _maxOhmsControl);
             connect(_groundPreset->dropdown(), &QComboBox::activated, this, [this](int index) {
                 if (index >= 0 && index < int(GroundCriteria::kPresetOhms.size())) {
                     _maxOhmsControl->setValue(
@@ -178,8 +194,10 @@ JudgementCriteriaDialog::JudgementCriteriaDialog(const JudgementCriteria& criter
 void JudgementCriteriaDialog::save() {
     bool valid = true;
     // Every field already shows its own message as it is typed.
-    for (FormControl* control : _controls) valid = control->validate() && valid;
-    if (!valid) return;
+    for (FormControl* control : _controls)
+        valid = control->validate() && valid;
+    if (!valid)
+        return;
     const auto number = [](FormControl* control) { return readNumber(control->value()); };
     JudgementCriteria criteria = _criteria;
     switch (_kind) {
@@ -206,7 +224,8 @@ void JudgementCriteriaDialog::save() {
             break;
     }
     // The fields' own checks are the criteria's; this only guards against a field left out.
-    if (!criteria.problems().empty()) return;
+    if (!criteria.problems().empty())
+        return;
     _criteria = criteria;
     accept();
 }

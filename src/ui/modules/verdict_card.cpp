@@ -90,30 +90,36 @@ VerdictCard::VerdictCard(const TestJudgement& judgement, const JudgementCriteria
         block->setSpacing(AppSpace::s);
         auto* line = new QHBoxLayout;
         line->setSpacing(AppSpace::n);
-        QLabel* title = wrapped(QString::fromStdString(check.title()), AppTextStyles::s().bold(),
-                                this);
+        QLabel* title =
+            wrapped(QString::fromStdString(check.title()), AppTextStyles::s().bold(), this);
         line->addWidget(title, 1);
         QLabel* badge = makeBadge(check.verdict, this);
         line->addWidget(badge, 0, Qt::AlignTop);
         _checkBadges.push_back(badge);
         block->addLayout(line);
-        block->addWidget(wrapped(QStringLiteral("Valor: %1   Limite: %2")
-                                     .arg(QString::fromStdString(check.valueText()),
-                                          QString::fromStdString(check.limitText())),
-                                 AppTextStyles::s(), this));
-        block->addWidget(wrapped(QString::fromStdString(check.basis), AppTextStyles::xs(secondary),
-                                 this));
+        // A check without figures (calibration, continuity) says it all in its basis.
+        if (check.value || check.limit) {
+            block->addWidget(wrapped(QStringLiteral("Valor: %1   Limite: %2")
+                                         .arg(QString::fromStdString(check.valueText()),
+                                              QString::fromStdString(check.limitText())),
+                                     AppTextStyles::s(), this));
+        }
+        block->addWidget(
+            wrapped(QString::fromStdString(check.basis), AppTextStyles::xs(secondary), this));
         layout->addLayout(block);
     }
 
     layout->addWidget(new CustomDivider(QColor(AppColors::lightGrey), 1, this));
-    layout->addWidget(styledLabel(QStringLiteral("Critérios usados"), AppTextStyles::s().bold(),
-                                  this));
+    auto* used = new QVBoxLayout;
+    used->setSpacing(AppSpace::s);
+    used->addWidget(
+        styledLabel(QStringLiteral("Critérios usados"), AppTextStyles::s().bold(), this));
     for (const auto& [label, value] : Judgement::criteriaRows(criteria, kind)) {
-        layout->addWidget(wrapped(QStringLiteral("%1: %2").arg(QString::fromStdString(label),
-                                                              QString::fromStdString(value)),
-                                  AppTextStyles::xs(secondary), this));
+        used->addWidget(wrapped(QStringLiteral("%1: %2").arg(QString::fromStdString(label),
+                                                             QString::fromStdString(value)),
+                                AppTextStyles::xs(secondary), this));
     }
+    layout->addLayout(used);
     _criteriaButton = new CustomButton(QStringLiteral("Critérios"));
     _criteriaButton->setObjectName("resultVerdictCriteria");
     _criteriaButton->setFixedHeight(kCriteriaButtonHeight);
