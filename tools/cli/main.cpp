@@ -81,11 +81,12 @@ constexpr CommandHelp kCommands[] = {
      "  0  if the picture was written,\n"
      "  1  if a log cannot be read or drawn, or the file cannot be written,\n"
      "  2  on a usage error.\n"},
-    {"report", "report --out DIR [--report FILE.json] FILE...",
+    {"report", "report --out DIR [--report FILE.json] [--criteria FILE.json] FILE...",
      "Composes the PDF report of logs of one instrument kind with the program's own content\n"
      "and prints the path of the PDF, DIR/NAME-ddMMyyHHmmss.pdf.\n",
      "      --out DIR            the folder that takes the PDF\n"
-     "      --report FILE.json   the report's own fields (name, companies, operator, ...)\n",
+     "      --report FILE.json   the report's own fields (name, companies, operator, ...)\n"
+     "      --criteria FILE.json the limits of its \"Parecer técnico\", as for judge\n",
      "  0  if the PDF was written,\n"
      "  1  if a log or the report file cannot be read, or DIR cannot take the PDF,\n"
      "  2  on a usage error.\n"},

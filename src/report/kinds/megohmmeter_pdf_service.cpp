@@ -97,6 +97,7 @@ void MegohmmeterPdfService::_buildTestResultData(PdfController& pdf,
         _handleTestResultTable(pdf, test);
     }
     pdf.addSync(_buildTestFinalResult(test));
+    VerdictSection::placeForTest(pdf, report, index);
 }
 
 void MegohmmeterPdfService::_handleTestResultTable(PdfController& pdf,
