@@ -89,7 +89,7 @@ TestResultFrame::TestResultFrame(DeviceCubit& cubit, TestFileService& tests, Kin
     _export = new CustomButton(QStringLiteral("Exportar XLS"));
     _export->setObjectName("resultExport");
     _export->setFixedWidth(kFooterButtonWidth);
-    connect(_export, &QAbstractButton::clicked, this, [this] { _tests.exportTestsXls(_openTests); });
+    connect(_export, &QAbstractButton::clicked, this, [this] { _tests.exportTestsXls(_openTests, criteria()); });
     _footer->addWidget(_export);
     _report = new CustomButton(QStringLiteral("Gerar relatório"));
     _report->setObjectName("resultReport");
