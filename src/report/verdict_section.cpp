@@ -22,8 +22,9 @@ JudgementCriteria criteriaOf(const ReportModel& report) {
     // The criteria were checked where they were chosen (the criteria dialog, the command line's
     // file); a record that does not read is judged by the defaults rather than lost.
     try {
-        return report.verdictCriteria.is_null() ? JudgementCriteria{}
-                                                : JudgementCriteria::fromJson(report.verdictCriteria);
+        return report.verdictCriteria.is_null()
+                   ? JudgementCriteria{}
+                   : JudgementCriteria::fromJson(report.verdictCriteria);
     } catch (const std::exception&) {
         return JudgementCriteria{};
     }

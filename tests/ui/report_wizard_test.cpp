@@ -702,6 +702,14 @@ TEST_F(ReportWizard, ExportsAPdfWithWhatWasTypedOnceForTwoPresses) {
     EXPECT_FALSE(wizard->report()->hasVerdict);
     click(verdictSwitch);
     EXPECT_TRUE(wizard->report()->hasVerdict);
+    for (QWidget* up = verdictSwitch->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(verdictSwitch);
+            break;
+        }
+    }
+    QTest::qWait(50);
+    screenshot("wizard_megohmmeter_verdict_switch");
     screenshot("wizard_megohmmeter_other_filled");
     // The charts are drawn within a second of the wizard opening.
     auto& report = dynamic_cast<ReportMegohmmeterModel&>(*wizard->report());
