@@ -693,6 +693,23 @@ TEST_F(ReportWizard, ExportsAPdfWithWhatWasTypedOnceForTwoPresses) {
         QTRY_VERIFY(other->imagesCard()->dialog() == nullptr);
     }
     ASSERT_EQ(wizard->report()->images.size(), 2u);
+    // "Incluir parecer" is on unless the user turns it off.
+    auto* verdictSwitch = other->findChild<CustomCheckbox*>("reportVerdictSwitch");
+    ASSERT_NE(verdictSwitch, nullptr);
+    EXPECT_EQ(verdictSwitch->label(), "Incluir parecer");
+    EXPECT_TRUE(verdictSwitch->isChecked());
+    click(verdictSwitch);
+    EXPECT_FALSE(wizard->report()->hasVerdict);
+    click(verdictSwitch);
+    EXPECT_TRUE(wizard->report()->hasVerdict);
+    for (QWidget* up = verdictSwitch->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(verdictSwitch);
+            break;
+        }
+    }
+    QTest::qWait(50);
+    screenshot("wizard_megohmmeter_verdict_switch");
     screenshot("wizard_megohmmeter_other_filled");
     // The charts are drawn within a second of the wizard opening.
     auto& report = dynamic_cast<ReportMegohmmeterModel&>(*wizard->report());
@@ -719,7 +736,8 @@ TEST_F(ReportWizard, ExportsAPdfWithWhatWasTypedOnceForTwoPresses) {
     const std::string text = pdfText(pdfs[0]);
     for (const char* expected : {"Obra 7", "Transformador T1", "Ana Lima", "Cliente Estrela",
                                  "Isolamento dentro do esperado.", "Painel frontal",
-                                 "Cabos de saida", "ENSAIO 1", "ENSAIO 2"})
+                                 "Cabos de saida", "ENSAIO 1", "ENSAIO 2", "Parecer técnico",
+                                 "Critérios do parecer"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     QProcess render;
     render.start("pdftoppm",

@@ -81,11 +81,12 @@ constexpr CommandHelp kCommands[] = {
      "  0  if the picture was written,\n"
      "  1  if a log cannot be read or drawn, or the file cannot be written,\n"
      "  2  on a usage error.\n"},
-    {"report", "report --out DIR [--report FILE.json] FILE...",
+    {"report", "report --out DIR [--report FILE.json] [--criteria FILE.json] FILE...",
      "Composes the PDF report of logs of one instrument kind with the program's own content\n"
      "and prints the path of the PDF, DIR/NAME-ddMMyyHHmmss.pdf.\n",
      "      --out DIR            the folder that takes the PDF\n"
-     "      --report FILE.json   the report's own fields (name, companies, operator, ...)\n",
+     "      --report FILE.json   the report's own fields (name, companies, operator, ...)\n"
+     "      --criteria FILE.json the limits of its \"Parecer técnico\", as for judge\n",
      "  0  if the PDF was written,\n"
      "  1  if a log or the report file cannot be read, or DIR cannot take the PDF,\n"
      "  2  on a usage error.\n"},
@@ -103,6 +104,20 @@ constexpr CommandHelp kCommands[] = {
      "                       \"present\"|\"refused\", \"path\", \"reason\"}\n",
      "  0  if every log was imported or present,\n"
      "  1  if any was refused (the reason is in its line),\n"
+     "  2  on a usage error.\n"},
+    {"judge", "judge [--criteria FILE.json] [--json] FILE...",
+     "Judges the logs together against the field's rules (IEEE 43, NETA, IEC 60076-1 and\n"
+     "IEEE C57.12.00, NEC 250.53, the instrument's calibration) and prints each test's verdict\n"
+     "and every check with its value, limit, verdict and the rule it comes from. Pole imbalance\n"
+     "compares the microohmmeter logs given together.\n",
+     "      --criteria FILE.json  the limits to judge by instead of the defaults:\n"
+     "                            {\"insulation\": {\"standard\", \"insulationClass\",\n"
+     "                            \"winding\", \"ratedVoltageKv\"}, \"turnsRatio\":\n"
+     "                            {\"tolerancePercent\"}, \"lowResistance\": {\"maxOhms\",\n"
+     "                            \"poleImbalancePercent\"}, \"ground\": {\"maxOhms\"}}\n"
+     "      --json                one JSON array, an object per log in argument order\n",
+     "  0  if every log was judged, whatever the verdicts,\n"
+     "  1  if a log or the criteria file cannot be read (a wrong key is named by its path),\n"
      "  2  on a usage error.\n"},
 };
 
@@ -251,6 +266,9 @@ int main(int argc, char** argv) {
     }
     if (command == "import") {
         return runImport(args);
+    }
+    if (command == "judge") {
+        return runJudge(args);
     }
     std::cerr << "zelmor-cli: unknown command '" << command << "'\n";
     printUsage();

@@ -26,6 +26,7 @@ struct TestFileService::Request {
     fs::path path;    // readTest: the log; exportXls: the target folder
     TestPtr test;     // loadTestData: a clone of the test
     TestList tests;   // exportXls: clones of the tests
+    JudgementCriteria criteria;  // exportXls: the limits of the "Parecer" sheet
 };
 
 // The heads of one folder's logs, read by one call of getAllFromFolder.
@@ -91,10 +92,11 @@ IsolateTaskModel isolateProcessLoadTestData(const TestPtr& test, IsolateTaskMode
 }
 
 IsolateTaskModel isolateProcessExportXls(const fs::path& folder, const TestList& tests,
+                                         const JudgementCriteria& criteria,
                                          IsolateTaskModel task) {
     try {
         const fs::path written =
-            TestFileAdapter::exportToXls(folder, tests, QDateTime::currentDateTime());
+            TestFileAdapter::exportToXls(folder, tests, QDateTime::currentDateTime(), criteria);
         qCInfo(lcTestFiles).noquote() << "Exported" << tests.size() << "tests to"
                                       << QString::fromStdString(written.string());
         task.setSuccess();
@@ -268,7 +270,7 @@ void TestFileService::_send(IsolateTaskModel task, std::shared_ptr<const Request
                     return isolateProcessLoadTestData(request->test, std::move(task));
                 case IsolateTaskTypeEnum::exportXls:
                     return isolateProcessExportXls(request->path, request->tests,
-                                                   std::move(task));
+                                                   request->criteria, std::move(task));
                 case IsolateTaskTypeEnum::processPdf:
                     task.setFailed();
                     return task;
@@ -559,7 +561,7 @@ void TestFileService::deleteFromLocal(const TestPtr& test) {
     });
 }
 
-void TestFileService::exportTestsXls(const TestList& tests) {
+void TestFileService::exportTestsXls(const TestList& tests, const JudgementCriteria& criteria) {
     std::optional<std::string> folder;
     if (_folderPicker) folder = _folderPicker->pickFolder("Exportar XLS");
     if (!folder || folder->empty()) {
@@ -570,6 +572,7 @@ void TestFileService::exportTestsXls(const TestList& tests) {
     AppWrapCubit::instance().initLoading("Exportando dados");
     auto request = std::make_shared<Request>();
     request->path = *folder;
+    request->criteria = criteria;
     for (const TestPtr& test : tests) {
         if (test) request->tests.push_back(test->clone());
     }

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "core/judgement/judgement_criteria.h"
 #include "core/services/file_service.h"
 #include "core/services/folder_picker.h"
 #include "core/workers/background_worker.h"
@@ -65,8 +66,9 @@ public:
     void downloadFromDevice(const TestList& tests);
     // Deletes a test's local copy; the test stays in the list.
     void deleteFromLocal(const TestPtr& test);
-    // Asks for a folder and has the worker write the tests' spreadsheet there.
-    void exportTestsXls(const TestList& tests);
+    // Asks for a folder and has the worker write the tests' spreadsheet there, its "Parecer"
+    // sheet judged by `criteria`.
+    void exportTestsXls(const TestList& tests, const JudgementCriteria& criteria = {});
 
     void setFolderPicker(std::shared_ptr<FolderPicker> picker) { _folderPicker = std::move(picker); }
 

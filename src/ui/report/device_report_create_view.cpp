@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/judgement/judgement_criteria_store.h"
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
 #include "domain/models/report_megohmmeter_model.h"
@@ -72,6 +73,11 @@ DeviceReportCreateView::DeviceReportCreateView(const ReportWizardKind& kind, Dev
     : QWidget(parent), _kind(kind), _storage(storage) {
     setObjectName("deviceReportCreateView");
     _report = makeReportForDeviceType(kind.type, cubit.state().openTests.value_or(TestList{}));
+    // The report judges by the criteria the result screen showed for the same asset.
+    if (!_report->tests.empty() && _report->tests.front()) {
+        _report->verdictCriteria =
+            JudgementCriteriaStore::app().criteriaFor(_report->tests.front()->name).toJson();
+    }
 
     auto* content = new QWidget;
     content->setObjectName("reportWizardContent");
