@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/services/folder_picker.h"
@@ -37,6 +39,7 @@
 #include "ui/devices/device_module.h"
 #include "ui/devices/device_tests_listed_page.h"
 #include "ui/devices/device_tests_saved_page.h"
+#include "ui/kit/custom_app_scaffold.h"
 #include "ui/kit/custom_button.h"
 #include "ui/kit/custom_checkbox.h"
 #include "ui/kit/custom_hover_icon_button.h"
@@ -308,6 +311,8 @@ TEST_F(DeviceScreensFlow, ADownloadedTestIsCopiedAndListedUnderDownloadedTests) 
 // The instrument's tab asks about the instrument, warns for a test that has no copy on the
 // computer, and "Baixar e excluir" erases it only once its copy is written whole.
 TEST_F(DeviceScreensFlow, DeletingATestNotYetDownloadedWarnsAndCanDownloadItFirst) {
+    // A small laptop's screen: the dialogs and the settings must fit it.
+    window->resize(1280, 720);
     sim = std::make_unique<Simulator>(simArguments(3));
     openInstrument(3);
     clickSidebar("Ensaios no dispositivo", DeviceTestsListedView::kRoute);
@@ -337,7 +342,7 @@ TEST_F(DeviceScreensFlow, DeletingATestNotYetDownloadedWarnsAndCanDownloadItFirs
         EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
             << button->text().toStdString();
     }
-    saveSettledScreenshot(*window, "device_tests_listed_delete_not_downloaded");
+    saveSettledScreenshot(*dialog, "device_tests_listed_delete_not_downloaded");
 
     AlertRecorder alerts;
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
@@ -378,6 +383,8 @@ TEST_F(DeviceScreensFlow, DeletingATestNotYetDownloadedWarnsAndCanDownloadItFirs
 // warn about; the row leaves once the instrument has erased it. The computer's tab asks about
 // the computer's copy.
 TEST_F(DeviceScreensFlow, TheDeleteDialogOfEachTabSaysWhatIsErased) {
+    // A small laptop's screen: the dialogs and the settings must fit it.
+    window->resize(1280, 720);
     sim = std::make_unique<Simulator>(simArguments(2));
     openInstrument(2);
     clickSidebar("Ensaios no dispositivo", DeviceTestsListedView::kRoute);
@@ -399,7 +406,7 @@ TEST_F(DeviceScreensFlow, TheDeleteDialogOfEachTabSaysWhatIsErased) {
               "será apagado da memória do dispositivo.");
     EXPECT_EQ(dialog->alternativeButton(), nullptr);
     EXPECT_EQ(dialog->confirmButton()->text(), "Confirmar");
-    saveSettledScreenshot(*window, "device_tests_listed_delete_downloaded");
+    saveSettledScreenshot(*dialog, "device_tests_listed_delete_downloaded");
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(sim->waitForLine("deleted test " + std::to_string(test->index))) << sim->output();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -453,6 +460,8 @@ TEST_F(DeviceScreensFlow, ATestTheInstrumentDoesNotEraseStaysListed) {
 // drive was read): its settings stay disabled until then, its tests are listed once its serial
 // number is known, and a language byte the program does not know is sent back as it came.
 TEST_F(DeviceScreensFlow, AnInstrumentThatReportsLateGetsItsSettingsAndTestsThen) {
+    // A small laptop's screen: the dialogs and the settings must fit it.
+    window->resize(1280, 720);
     sim = std::make_unique<Simulator>(SimulatedInstrumentTest::simArguments(
         2, std::nullopt, {"--status-every", "2", "--first-status-after", "6", "--language", "7"}));
     CustomDeviceConnectedCard* card = nullptr;
@@ -475,6 +484,13 @@ TEST_F(DeviceScreensFlow, AnInstrumentThatReportsLateGetsItsSettingsAndTestsThen
     EXPECT_FALSE(view->inactivityCard()->isEnabled());
     ASSERT_NE(view->waitingLabel(), nullptr);
     EXPECT_TRUE(view->waitingLabel()->isVisible());
+    // The settings sit under the information card: scrolled to, as the user does.
+    const auto scrollToSettings = [&] {
+        auto* scroll = view->scaffold()->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    };
+    scrollToSettings();
     saveSettledScreenshot(*window, "device_info_waiting_for_status");
 
     ASSERT_TRUE(sim->waitForLine("status sent", 20000)) << sim->output();
@@ -484,6 +500,7 @@ TEST_F(DeviceScreensFlow, AnInstrumentThatReportsLateGetsItsSettingsAndTestsThen
     EXPECT_EQ(view->inactivityCard()->dropdown()->currentText(), "10 minutos");
     // Language 7 is none of the three: nothing is chosen.
     EXPECT_EQ(view->languageCard()->dropdown()->currentIndex(), -1);
+    scrollToSettings();
     saveSettledScreenshot(*window, "device_info_unknown_language");
 
     QComboBox* dropdown = view->inactivityCard()->dropdown();

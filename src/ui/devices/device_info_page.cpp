@@ -77,8 +77,11 @@ void DeviceInfoView::_syncSettingsControls(const DeviceModel& device) {
     _languageCard->setEnabled(known);
     _inactivityCard->setEnabled(known);
     _waiting->setVisible(!known);
-    if (!known || !device.system)
+    if (!known || !device.system) {
+        // Nothing is shown as the instrument's language before it has said which it is.
+        _languageCard->adoptLanguageIfUnchosen(std::nullopt);
         return;
+    }
     // The cards keep the user's choices; only what they could not show yet is taken.
     _languageCard->adoptLanguageIfUnchosen(
         device.unknownLanguageCode ? std::nullopt
