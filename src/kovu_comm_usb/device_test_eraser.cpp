@@ -23,6 +23,12 @@ std::string notErased(const TestModel& test) {
     return "Ensaio " + test.name + " não foi excluído do dispositivo";
 }
 
+// The command went out but nothing showed that the instrument carried it out: the test is
+// still listed as on the instrument, and the notice says no more than is known.
+std::string notConfirmed(const TestModel& test) {
+    return "O dispositivo não confirmou a exclusão do ensaio " + test.name;
+}
+
 // Runs `check` on a pool thread (a drive may be slow to answer) and hands its answer to
 // `answer` on the eraser's thread, unless the eraser is gone by then.
 void offThread(DeviceTestEraser* eraser, std::function<bool()> check,
@@ -51,6 +57,7 @@ struct DeviceTestEraser::Pending {
     int ordinal = 0;
     QElapsedTimer since;
     bool checkingDrive = false;
+    bool unconfirmed = false;
     bool finished = false;
 };
 
@@ -100,6 +107,7 @@ void DeviceTestEraser::_check(const std::shared_ptr<Pending>& pending) {
         return;
     }
     if (pending->since.elapsed() >= kConfirmTimeout.count()) {
+        pending->unconfirmed = true;
         _finish(pending, false);
         return;
     }
@@ -135,7 +143,8 @@ void DeviceTestEraser::_finish(const std::shared_ptr<Pending>& pending, bool era
         pending->test->pathDevice.clear();
         AppHelper::displayAlertSuccess("Ensaio " + pending->test->name + " excluído com sucesso");
     } else {
-        AppHelper::displayAlertError(notErased(*pending->test));
+        AppHelper::displayAlertError(pending->unconfirmed ? notConfirmed(*pending->test)
+                                                          : notErased(*pending->test));
     }
     if (pending->done)
         pending->done(erased);

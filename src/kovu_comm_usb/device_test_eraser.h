@@ -19,8 +19,9 @@ class TestFileService;
 // it. The delete command carries no answer, so the instrument's word is what it shows
 // afterwards: the test's log gone from its drive (the drive itself still there), or its test
 // count lowered in a status packet. Until then the test stays listed as on the instrument; when
-// neither comes within kConfirmTimeout, or the command could not be sent, a failure notice
-// says that the test was not erased. User-interface thread only.
+// neither comes within kConfirmTimeout a notice says that the instrument did not confirm it,
+// and when the command could not be sent, that the test was not erased. User-interface thread
+// only.
 class DeviceTestEraser : public QObject {
     Q_OBJECT
 

@@ -133,14 +133,19 @@ TEST_F(DeviceLinkEndToEnd, WhatTheInstrumentDidNotTakeIsNeverShownAsDone) {
     EXPECT_FALSE(*erased);
     EXPECT_TRUE(fs::exists(test->pathDevice));
     ASSERT_TRUE(alerts.waitFor(1));
-    EXPECT_EQ(alerts.alerts().back(),
-              AlertRecorder::Alert(ResponseStatusEnum::failed,
-                                   "Ensaio " + test->name + " não foi excluído do dispositivo"));
+    EXPECT_EQ(
+        alerts.alerts().back(),
+        AlertRecorder::Alert(ResponseStatusEnum::failed,
+                             "O dispositivo não confirmou a exclusão do ensaio " + test->name));
 
     // Unplugged: a command for its port fails visibly.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return device->connectionMode == DeviceConnectionModeEnum::history; }, 20000))
         << sim.output();
+    std::optional<bool> deleteSent;
+    UsbDeviceService::deleteTest(*device, *test, [&](bool sent) { deleteSent = sent; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deleteSent.has_value(); }, 5000));
+    EXPECT_FALSE(*deleteSent);
     UsbDeviceService::updateConfig(*device);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -446,9 +446,10 @@ TEST_F(DeviceScreensFlow, ATestTheInstrumentDoesNotEraseStaysListed) {
     QTest::mouseClick(row->deleteConfirmation()->alternativeButton(), Qt::LeftButton);
     ASSERT_TRUE(sim->waitForLine("refused")) << sim->output();
     ASSERT_TRUE(alerts.waitFor(1, 10000));
-    EXPECT_EQ(alerts.alerts().front(),
-              AlertRecorder::Alert(ResponseStatusEnum::failed,
-                                   "Ensaio " + test->name + " não foi excluído do dispositivo"));
+    EXPECT_EQ(
+        alerts.alerts().front(),
+        AlertRecorder::Alert(ResponseStatusEnum::failed,
+                             "O dispositivo não confirmou a exclusão do ensaio " + test->name));
     EXPECT_FALSE(test->isSavedLocal());
     EXPECT_FALSE(test->pathDevice.empty());
     QTest::qWait(300);
