@@ -102,6 +102,18 @@ TEST_F(DeviceLinkEndToEnd, CommandsReachTheInstrument) {
               AlertRecorder::Alert(ResponseStatusEnum::success,
                                    "Ensaio " + test->name + " excluído com sucesso"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return device->testsNumber == 2; }, 15000));
+
+    // A drive whose change the computer does not see (a cached listing): the instrument's
+    // test count confirms the deletion. Here the eraser is not told where the log lies.
+    const TestPtr second = device->tests->at(1);
+    const fs::path secondLog = second->pathDevice;
+    second->pathDevice.clear();
+    erased.reset();
+    eraser.erase(device, second, [&](bool done) { erased = done; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return erased.has_value(); }, 10000)) << sim.output();
+    EXPECT_TRUE(*erased);
+    EXPECT_EQ(device->testsNumber, 1);
+    EXPECT_FALSE(fs::exists(secondLog));
 }
 
 // An instrument that does not erase, a language the program cannot read and a command around
