@@ -25,7 +25,10 @@ DeviceCubitState DeviceCubitState::copyWith(CubitStateStatusEnum nextStatus,
 }
 
 DeviceCubit::DeviceCubit(DeviceService& devices, TestFileService& tests, QObject* parent)
-    : Cubit<DeviceCubitState>(DeviceCubitState(), parent), _service(devices), _testFiles(tests) {
+    : Cubit<DeviceCubitState>(DeviceCubitState(), parent),
+      _service(devices),
+      _testFiles(tests),
+      _eraser(tests) {
     _timerUpdate.setInterval(kUpdateIntervalMs);
     QObject::connect(&_timerUpdate, &QTimer::timeout, this, &DeviceCubit::_update);
     _timerUpdate.start();
@@ -76,6 +79,20 @@ void DeviceCubit::handleOpenTests(const TestList& tests) {
     }
     _update();
     NavigationController::to(resultRoute(_connectedDevice->type));
+}
+
+void DeviceCubit::deleteTestOnDevice(const DevicePtr& device, const TestPtr& test,
+                                     bool downloadFirst, DeviceTestEraser::Done done) {
+    auto finished = [this, done = std::move(done)](bool erased) {
+        _update();
+        if (done)
+            done(erased);
+    };
+    if (downloadFirst) {
+        _eraser.downloadAndErase(device, test, std::move(finished));
+    } else {
+        _eraser.erase(device, test, std::move(finished));
+    }
 }
 
 }  // namespace zelmor

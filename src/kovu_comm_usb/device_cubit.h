@@ -7,6 +7,7 @@
 
 #include "core/state/cubit.h"
 #include "kovu_comm_usb/device_service.h"
+#include "kovu_comm_usb/device_test_eraser.h"
 
 namespace zelmor {
 
@@ -47,6 +48,11 @@ public:
     void connect(const DevicePtr& device);
     // Opens tests: has their data loaded and goes to the result screen of the device's kind.
     void handleOpenTests(const TestList& tests);
+    // Erases a test from the instrument (see DeviceTestEraser), first downloading it when
+    // asked; the screens are brought up to date once the instrument has confirmed or the
+    // attempt has failed, and then `done` runs.
+    void deleteTestOnDevice(const DevicePtr& device, const TestPtr& test, bool downloadFirst,
+                            DeviceTestEraser::Done done = {});
     void dispose();
 
     // The route of the result screen of a kind.
@@ -59,6 +65,7 @@ private:
     TestFileService& _testFiles;
     DevicePtr _connectedDevice = std::make_shared<DeviceModel>();
     TestList _openTests;
+    DeviceTestEraser _eraser;
     QTimer _timerUpdate;
     QMetaObject::Connection _deviceSubscription;
     QMetaObject::Connection _devicesSubscription;

@@ -135,7 +135,15 @@ void DeviceService::_handleUsbNewDeviceConnection(const KovuUsbDeviceModel& endp
     device->usb = endpoint;
     device->connectionMode = DeviceConnectionModeEnum::usb;
     _devices.push_back(device);
-    UsbDeviceService::updateDeviceTime(*device);
+    // Saved now: closed while it is still plugged in, the program would otherwise forget it and
+    // its downloaded tests would be reachable from no screen. Its first status saves it again
+    // with its serial number.
+    _saveDevicesHistory();
+    try {
+        UsbDeviceService::updateDeviceTime(*device, _usb);
+    } catch (...) {
+        KovuException::handleCurrent();
+    }
     _readDriveLater(device);
     _publishDevices();
 }
@@ -160,6 +168,8 @@ void DeviceService::_handleUsbDataCallback(const KovuUsbSerialDataModel& data) {
         auto& assembler = _assemblers[key];
         if (!assembler) assembler = std::make_unique<UsbFrameAssembler>();
         bool decoded = false;
+        const std::string serialBefore = device->serialNumber;
+        const bool loadedBefore = device->hasLoadUsbData;
         for (const UsbFrameAssembler::Payload& payload : assembler->append(data.data)) {
             try {
                 decoded = UsbDeviceAdapter::handlePayload(payload, *device) || decoded;
@@ -167,7 +177,16 @@ void DeviceService::_handleUsbDataCallback(const KovuUsbSerialDataModel& data) {
                 KovuException::handleCurrent();
             }
         }
-        if (decoded) _publishDevices();
+        if (!decoded)
+            return;
+        if (device->serialNumber != serialBefore || !loadedBefore) {
+            // The drive may have been read before the serial number came: the tests read
+            // then are tied to the instrument now, and the history learns who it is.
+            _saveDevicesHistory();
+            _handleTestsCallback();
+            return;  // that published the list
+        }
+        _publishDevices();
     } catch (...) {
         KovuException::handleCurrent();
     }

@@ -75,7 +75,7 @@ void KovuCommConnectionManager::handleCommand(const KovuUsbCommandModel& command
             _emit(KovuCommConnectionClosedResult{disconnect->device});
         }
     } else if (const auto* send = std::get_if<KovuUsbSendDataCommand>(&command)) {
-        _sendData(*send);
+        _emit(KovuUsbSendDataResult{send->comPort, send->id, _sendData(*send)});
     }
 }
 
@@ -161,23 +161,37 @@ bool KovuCommConnectionManager::_disconnectDevice(const std::string& comPort) {
     return true;
 }
 
-void KovuCommConnectionManager::_sendData(const KovuUsbSendDataCommand& command) {
+KovuUsbSendOutcome KovuCommConnectionManager::_sendData(const KovuUsbSendDataCommand& command) {
     auto it = _connections.find(command.comPort);
     if (it == _connections.end()) {
-        return;
+        return {false, "Port is not open"};
     }
     try {
-        const std::size_t written = it->second.port->write(command.data);
-        if (written < command.data.size()) {
-            // Commands are never retried; at least the loss shows in the log.
-            qCWarning(lcConnections).noquote()
-                << "Send data error " << qs(command.comPort) << ": wrote" << written << "of"
-                << command.data.size() << "bytes";
+        // The port is non-blocking: a full output buffer takes the rest a moment later. Half a
+        // packet is worth nothing to the instrument, so the rest is given a short while.
+        std::size_t written = 0;
+        const auto deadline = std::chrono::steady_clock::now() + kWriteTimeout;
+        while (true) {
+            written += it->second.port->write(
+                std::span<const std::uint8_t>(command.data).subspan(written));
+            if (written >= command.data.size() || std::chrono::steady_clock::now() >= deadline) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        if (written < command.data.size()) {
+            const std::string error = "wrote " + std::to_string(written) + " of " +
+                                      std::to_string(command.data.size()) + " bytes";
+            qCWarning(lcConnections).noquote()
+                << "Send data error " << qs(command.comPort) << ":" << qs(error);
+            return {false, error};
+        }
+        return {true, {}};
     } catch (...) {
-        qCWarning(lcConnections).noquote()
-            << "Send data error " << qs(KovuException::describe(std::current_exception()));
+        const std::string error = KovuException::describe(std::current_exception());
+        qCWarning(lcConnections).noquote() << "Send data error " << qs(error);
         KovuException::handleCurrent();
+        return {false, error};
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,8 @@ struct KovuUsbDisconnectCommand {
 struct KovuUsbSendDataCommand {
     std::string comPort;
     std::vector<std::uint8_t> data;
+    // Names the send in its KovuUsbSendDataResult.
+    std::uint64_t id = 0;
 };
 using KovuUsbCommandModel =
     std::variant<KovuUsbConnectCommand, KovuUsbDisconnectCommand, KovuUsbSendDataCommand>;
@@ -51,9 +54,15 @@ struct KovuUsbSerialDataResult {
 struct KovuCommConnectionClosedResult {
     KovuUsbDeviceModel device;
 };
+// Every send is answered: a command that did not reach an open port must not pass for sent.
+struct KovuUsbSendDataResult {
+    std::string comPort;
+    std::uint64_t id = 0;
+    KovuUsbSendOutcome outcome;
+};
 using KovuUsbResultModel =
     std::variant<KovuCommConnectionSuccessResult, KovuCommConnectionFailedResult,
-                 KovuUsbSerialDataResult, KovuCommConnectionClosedResult>;
+                 KovuUsbSerialDataResult, KovuCommConnectionClosedResult, KovuUsbSendDataResult>;
 
 // Waits for input on one open port in a thread of its own, in steps of 500 ms so that closing it
 // never waits longer than that, and passes on every available run of bytes as one chunk. Stops
@@ -86,6 +95,9 @@ class KovuCommConnectionManager : public QObject {
 public:
     using ResultSink = std::function<void(KovuUsbResultModel)>;
 
+    // How long the rest of a packet may take to go out when the port's buffer is full.
+    static constexpr std::chrono::milliseconds kWriteTimeout{500};
+
     KovuCommConnectionManager(SerialBackend backend, KovuUsbCommSettingsModel settings,
                               ResultSink sink);
     // Closes every open port (on the manager's thread, or once that thread has ended).
@@ -113,7 +125,7 @@ private:
     void _connectDevice(const KovuUsbDeviceModel& device);
     // Returns true when a port was open and has been closed.
     bool _disconnectDevice(const std::string& comPort);
-    void _sendData(const KovuUsbSendDataCommand& command);
+    KovuUsbSendOutcome _sendData(const KovuUsbSendDataCommand& command);
     void _handleChunk(const std::string& comPort, std::uint64_t subscription,
                       std::vector<std::uint8_t> bytes);
     void _handleReaderError(const std::string& comPort, std::uint64_t subscription,

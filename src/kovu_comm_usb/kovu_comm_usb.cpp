@@ -1,5 +1,6 @@
 #include "kovu_comm_usb/kovu_comm_usb.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -46,6 +47,9 @@ struct KovuCommUsb::Private {
     void handleDevicesCallback(const std::vector<KovuUsbDeviceModel>& devices);
     void handleDeviceConnection(const KovuUsbDeviceModel& device);
     void handleManagerResult(KovuUsbResultModel result);
+    void handleFailure(KovuCommConnectionFailedResult& failed);
+    void scheduleRetry(const std::string& key);
+    void attemptRetry(const std::string& key, std::uint64_t generation);
 
     static std::vector<KovuUsbDeviceModel> getFilteredDevices(
         std::vector<KovuUsbDeviceModel> devices) {
@@ -66,6 +70,21 @@ struct KovuCommUsb::Private {
     QTimer* _pollTimer = nullptr;
     std::vector<KovuUsbDeviceModel> _knownDevices;
     SerialPortAccessNotice _accessNotice;
+    // The endpoints of the last poll that the monitor does not call disconnected, by uniqueKey:
+    // a port is retried only while its endpoint is among them.
+    std::map<std::string, KovuUsbDeviceModel> _listed;
+    // Ports waiting to be opened again after a failure, by uniqueKey. An entry lives from the
+    // first failure to the next success or until the endpoint leaves the listing; failures of
+    // the attempts in between are not published again (the registry already shows the
+    // instrument as disconnected).
+    struct Retry {
+        std::chrono::milliseconds pause{0};
+        std::uint64_t generation = 0;
+    };
+    std::map<std::string, Retry> _retries;
+    std::uint64_t _nextRetryGeneration = 0;
+    std::map<std::uint64_t, SendHandler> _pendingSends;
+    std::uint64_t _nextSendId = 0;
 };
 
 void KovuCommUsb::Private::init() {
@@ -142,6 +161,20 @@ void KovuCommUsb::Private::checkForEvents() {
 }
 
 void KovuCommUsb::Private::handleDevicesCallback(const std::vector<KovuUsbDeviceModel>& devices) {
+    _listed.clear();
+    for (const KovuUsbDeviceModel& device : getFilteredDevices(devices)) {
+        if (device.status != KovuUsbConnectionStatusEnum::disconnected) {
+            _listed.emplace(device.uniqueKey(), device);
+        }
+    }
+    for (auto it = _retries.begin(); it != _retries.end();) {
+        if (_listed.contains(it->first)) {
+            ++it;
+        } else {
+            qCInfo(lcUsb).noquote() << "No longer listed, not retried: " + qs(it->first);
+            it = _retries.erase(it);
+        }
+    }
     std::map<std::string, std::size_t> known;
     for (std::size_t i = 0; i < _knownDevices.size(); ++i) {
         known.emplace(_knownDevices[i].uniqueKey(), i);
@@ -183,21 +216,76 @@ void KovuCommUsb::Private::handleDeviceConnection(const KovuUsbDeviceModel& devi
 void KovuCommUsb::Private::handleManagerResult(KovuUsbResultModel result) {
     if (auto* data = std::get_if<KovuUsbSerialDataResult>(&result)) {
         emit q->streamData(KovuUsbSerialDataModel{std::move(data->device), std::move(data->data)});
+    } else if (auto* sent = std::get_if<KovuUsbSendDataResult>(&result)) {
+        const auto handler = _pendingSends.find(sent->id);
+        if (handler == _pendingSends.end()) {
+            return;
+        }
+        const SendHandler done = std::move(handler->second);
+        _pendingSends.erase(handler);
+        if (!sent->outcome.delivered) {
+            qCWarning(lcUsb).noquote()
+                << "Not sent to " + qs(sent->comPort) + " - " + qs(sent->outcome.error);
+        }
+        done(sent->outcome);
     } else if (auto* success = std::get_if<KovuCommConnectionSuccessResult>(&result)) {
+        _retries.erase(success->device.uniqueKey());
         success->device.status = KovuUsbConnectionStatusEnum::connected;
         emit q->streamDevices(success->device);
         qCInfo(lcUsb).noquote() << "Device connected " + qs(success->device.uniqueKey());
     } else if (auto* failed = std::get_if<KovuCommConnectionFailedResult>(&result)) {
-        failed->device.status = KovuUsbConnectionStatusEnum::disconnected;
-        qCWarning(lcUsb).noquote() << "Failed to connect to " + qs(failed->device.uniqueKey()) +
-                                          " - " + qs(failed->message);
-        _accessNotice.handle(*failed);
-        emit q->streamDevices(failed->device);
+        handleFailure(*failed);
     } else if (auto* closed = std::get_if<KovuCommConnectionClosedResult>(&result)) {
+        _retries.erase(closed->device.uniqueKey());
         closed->device.status = KovuUsbConnectionStatusEnum::disconnected;
         qCInfo(lcUsb).noquote() << "Device disconnected " + qs(closed->device.uniqueKey());
         emit q->streamDevices(closed->device);
     }
+}
+
+void KovuCommUsb::Private::handleFailure(KovuCommConnectionFailedResult& failed) {
+    const std::string key = failed.device.uniqueKey();
+    failed.device.status = KovuUsbConnectionStatusEnum::disconnected;
+    qCWarning(lcUsb).noquote() << "Failed to connect to " + qs(key) + " - " + qs(failed.message);
+    _accessNotice.handle(failed);
+    const bool retrying = _retries.contains(key);
+    if (failed.accessDenied) {
+        // Only the user can put that right; the next plug tries again.
+        _retries.erase(key);
+    } else if (retrying) {
+        Retry& retry = _retries[key];
+        retry.pause = std::min(retry.pause * 2, options.retryPauseLimit);
+        scheduleRetry(key);
+    } else if (_listed.contains(key)) {
+        _retries[key].pause = options.firstRetryPause;
+        scheduleRetry(key);
+    }
+    if (!retrying) {
+        emit q->streamDevices(failed.device);
+    }
+}
+
+void KovuCommUsb::Private::scheduleRetry(const std::string& key) {
+    Retry& retry = _retries[key];
+    retry.generation = ++_nextRetryGeneration;
+    qCInfo(lcUsb).noquote() << "Retrying " + qs(key) + " in" << retry.pause.count() << "ms";
+    QTimer::singleShot(retry.pause, q, [this, key, generation = retry.generation] {
+        attemptRetry(key, generation);
+    });
+}
+
+void KovuCommUsb::Private::attemptRetry(const std::string& key, std::uint64_t generation) {
+    const auto retry = _retries.find(key);
+    if (retry == _retries.end() || retry->second.generation != generation) {
+        return;  // opened, gone from the listing, or superseded meanwhile
+    }
+    const auto listed = _listed.find(key);
+    if (listed == _listed.end()) {
+        _retries.erase(retry);
+        return;
+    }
+    // As listed now: a re-plugged instrument may have come back with another drive.
+    _manager->post(KovuUsbConnectCommand{listed->second});
 }
 
 // ---- KovuCommUsb ----
@@ -241,11 +329,22 @@ std::string KovuCommUsb::failureReason() const {
     return _d->failure;
 }
 
-void KovuCommUsb::send(const KovuUsbSerialDataModel& data) {
+void KovuCommUsb::send(const KovuUsbSerialDataModel& data, SendHandler done) {
     if (_d->_manager == nullptr) {
+        if (done) {
+            // Answered later, as when the link runs, so callers see one order of events.
+            QTimer::singleShot(0, this, [done = std::move(done)] {
+                done(KovuUsbSendOutcome{false, "The USB link is not running"});
+            });
+        }
         return;
     }
-    _d->_manager->post(KovuUsbSendDataCommand{data.device.comPort, data.data});
+    std::uint64_t id = 0;
+    if (done) {
+        id = ++_d->_nextSendId;
+        _d->_pendingSends.emplace(id, std::move(done));
+    }
+    _d->_manager->post(KovuUsbSendDataCommand{data.device.comPort, data.data, id});
 }
 
 std::vector<KovuUsbDeviceModel> KovuCommUsb::getDevices() {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,7 +32,14 @@ public:
         // libserialport.
         std::string serialBackend;
         std::chrono::milliseconds pollingInterval{2500};
+        // A port that failed to open (for another reason than permission) or broke is tried
+        // again after this pause, doubled after each failed attempt up to retryPauseLimit, for
+        // as long as the monitor lists its endpoint.
+        std::chrono::milliseconds firstRetryPause{1000};
+        std::chrono::milliseconds retryPauseLimit{30000};
     };
+
+    using SendHandler = std::function<void(const KovuUsbSendOutcome&)>;
 
     static KovuCommUsb& instance();
     // First call starts the link (library, worker, binding, monitoring); later calls do nothing.
@@ -50,8 +58,9 @@ public:
     std::string failureReason() const;
 
     // Hands the bytes to the connection manager for the endpoint's port; returns at once.
-    // Bytes for a port that is not open are dropped there.
-    void send(const KovuUsbSerialDataModel& data);
+    // `done`, when given, learns later on this thread whether they were written whole to an
+    // open port; bytes for a port that is not open are not written and `done` says why.
+    void send(const KovuUsbSerialDataModel& data, SendHandler done = {});
 
     // The library's current endpoint list (the JSON decoded; a decoding failure throws after
     // the text has been freed).

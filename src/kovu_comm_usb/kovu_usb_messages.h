@@ -16,6 +16,13 @@ struct KovuUsbSerialDataModel {
     std::vector<std::uint8_t> data;
 };
 
+// What became of bytes handed to the transport: written whole to an open port, or not (the
+// port was not open, broke, or took only part of them), with the reason.
+struct KovuUsbSendOutcome {
+    bool delivered = false;
+    std::string error;
+};
+
 // Selects endpoints by vendor and product identifier; no filter is defined, so every endpoint
 // passes.
 struct KovuUsbDeviceFilterModel {

@@ -71,7 +71,11 @@ UsbStatusModel UsbDeviceAdapter::decodeStatus(std::span<const std::uint8_t> data
     status.firmware = VersionModel::fromByteList(reader.slice(kFirmwareOffset, 3));
     status.testsNumber = reader.integer(kTestsNumberOffset, 4);
     status.percentage = reader.f32(kPercentageOffset);
-    status.language = languageFromByte(reader.u8(kLanguageOffset));
+    const std::uint8_t languageCode = reader.u8(kLanguageOffset);
+    status.language = languageFromByte(languageCode);
+    if (!enumFromCode<LanguageEnum>(languageCode)) {
+        status.unknownLanguageCode = languageCode;
+    }
     status.inactivityTime = reader.u8(kInactivityOffset);
     status.certificateId = reader.text(kCertificateOffset, kCertificateWidth);
     status.nextCalibrationAt =
@@ -103,6 +107,7 @@ void UsbDeviceAdapter::applyStatus(const UsbStatusModel& status, DeviceModel& de
     device.testsNumber = status.testsNumber;
     device.system->percentage = status.percentage;
     device.system->language = status.language;
+    device.unknownLanguageCode = status.unknownLanguageCode;
     device.system->inactivityTime = status.inactivityTime;
     device.calibration->certificateId = status.certificateId;
     device.calibration->nextCalibrationAt = status.nextCalibrationAt;

@@ -19,6 +19,8 @@ struct UsbStatusModel {
     std::int64_t testsNumber = 0;
     double percentage = 0.0;
     LanguageEnum language = LanguageEnum::english;
+    // The language byte itself when it names no language the program knows.
+    std::optional<std::uint8_t> unknownLanguageCode;
     std::int64_t inactivityTime = 0;
     std::string certificateId;
     QDateTime nextCalibrationAt;  // UTC

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "kovu_comm_usb/device_test_eraser.h"
 #include "kovu_comm_usb/usb_device_service.h"
 #include "support/alert_recorder.h"
 #include "support/simulated_instrument.h"
@@ -82,13 +84,91 @@ TEST_F(DeviceLinkEndToEnd, CommandsReachTheInstrument) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return device->system->inactivityTime == 25; }, 15000))
         << sim.output();
 
-    // Deleting a test on the instrument removes its log from the drive.
+    // Deleting a test on the instrument removes its log from the drive; the test counts as
+    // erased once the instrument has done it, not when the command leaves.
+    AlertRecorder alerts;
     const TestPtr test = device->tests->front();
     const fs::path log = test->pathDevice;
-    UsbDeviceService::deleteTest(*device, *test);
+    DeviceTestEraser eraser(*tests);
+    std::optional<bool> erased;
+    eraser.erase(device, test, [&](bool done) { erased = done; });
+    EXPECT_FALSE(test->pathDevice.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return erased.has_value(); }, 10000)) << sim.output();
+    EXPECT_TRUE(*erased);
+    EXPECT_FALSE(fs::exists(log));
     EXPECT_TRUE(test->pathDevice.empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fs::exists(log); }, 10000)) << sim.output();
+    ASSERT_TRUE(alerts.waitFor(1));
+    EXPECT_EQ(alerts.alerts().back(),
+              AlertRecorder::Alert(ResponseStatusEnum::success,
+                                   "Ensaio " + test->name + " excluído com sucesso"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return device->testsNumber == 2; }, 15000));
+
+    // A drive whose change the computer does not see (a cached listing): the instrument's
+    // test count confirms the deletion. Here the eraser is not told where the log lies.
+    const TestPtr second = device->tests->at(1);
+    const fs::path secondLog = second->pathDevice;
+    second->pathDevice.clear();
+    erased.reset();
+    eraser.erase(device, second, [&](bool done) { erased = done; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return erased.has_value(); }, 10000)) << sim.output();
+    EXPECT_TRUE(*erased);
+    EXPECT_EQ(device->testsNumber, 1);
+    EXPECT_FALSE(fs::exists(secondLog));
+}
+
+// An instrument that does not erase, a language the program cannot read and a command around
+// an unplug: nothing is shown as done that was not, and nothing unread is written back.
+TEST_F(DeviceLinkEndToEnd, WhatTheInstrumentDidNotTakeIsNeverShownAsDone) {
+    Simulator sim(
+        simArguments(2, 18, {"--refuse-deletes", "--language", "7", "--status-every", "1"}));
+    const DevicePtr device = waitForDevice("ZLM-0001");
+    ASSERT_TRUE(device) << sim.output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device->tests->size() == 2; }, 10000));
+    EXPECT_EQ(device->unknownLanguageCode, std::optional<std::uint8_t>(7));
+
+    // Another setting changes: the instrument gets its own language byte back.
+    device->system->inactivityTime = 25;
+    UsbDeviceService::updateConfig(*device);
+    const std::optional<std::string> config = sim.waitForLine("config ");
+    ASSERT_TRUE(config) << sim.output();
+    EXPECT_NE(config->find("language=7 inactivity=25"), std::string::npos) << *config;
+
+    // The instrument ignores the delete: after a few seconds the program says so, and the
+    // test is still listed as on the instrument.
+    AlertRecorder alerts;
+    const TestPtr test = device->tests->front();
+    DeviceTestEraser eraser(*tests);
+    std::optional<bool> erased;
+    eraser.erase(device, test, [&](bool done) { erased = done; });
+    ASSERT_TRUE(sim.waitForLine("refused")) << sim.output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return erased.has_value(); }, 10000));
+    EXPECT_FALSE(*erased);
+    EXPECT_TRUE(fs::exists(test->pathDevice));
+    ASSERT_TRUE(alerts.waitFor(1));
+    EXPECT_EQ(
+        alerts.alerts().back(),
+        AlertRecorder::Alert(ResponseStatusEnum::failed,
+                             "O dispositivo não confirmou a exclusão do ensaio " + test->name));
+
+    // Unplugged: a command for its port fails visibly.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return device->connectionMode == DeviceConnectionModeEnum::history; }, 20000))
+        << sim.output();
+    std::optional<bool> deleteSent;
+    UsbDeviceService::deleteTest(*device, *test, [&](bool sent) { deleteSent = sent; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deleteSent.has_value(); }, 5000));
+    EXPECT_FALSE(*deleteSent);
+    UsbDeviceService::updateConfig(*device);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto& alert : alerts.alerts()) {
+                if (alert.second ==
+                    "Não foi possível enviar as configurações ao dispositivo TALON15 ZLM-0001")
+                    return true;
+            }
+            return false;
+        },
+        5000));
 }
 
 TEST_F(DeviceLinkEndToEnd, APulledCableTurnsTheInstrumentIntoHistoryThatSurvivesARestart) {

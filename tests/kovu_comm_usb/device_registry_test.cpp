@@ -97,11 +97,53 @@ TEST_F(DeviceRegistryTest, RegistersAConnectedInstrumentByItsProductIdentifier) 
     EXPECT_EQ(device->connectionMode, DeviceConnectionModeEnum::usb);
     EXPECT_EQ(device->usb->comPort, "/dev/ttyACM0");
     ASSERT_TRUE(published.count() > 0 || published.wait(1000));
-    // A new instrument is announced by its first status, not by a notification; nor is it
-    // saved before that.
+    // A new instrument is announced by its first status, not by a notification. The clock
+    // command sent at registration cannot reach a port over this transport (never started),
+    // and says so rather than passing for sent.
     alerts.settle();
-    EXPECT_EQ(alerts.alerts(), Alerts{});
-    EXPECT_TRUE(storage->getList(LocalStorageService::kDevicesKey).empty());
+    EXPECT_EQ(
+        alerts.alerts(),
+        (Alerts{{Status::failed, "Não foi possível acertar o relógio do dispositivo TALON15"}}));
+    // Saved at once: closed now, the program still knows the instrument at the next start.
+    restart();
+    const DevicePtr remembered = only();
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(remembered->modelVersion, DeviceModelVersionEnum::megohmmeterTalon15);
+    EXPECT_EQ(remembered->connectionMode, DeviceConnectionModeEnum::history);
+}
+
+// Its first status gives the instrument its serial number: the stored history learns it, and
+// tests read from its drive before then are tied to it now.
+TEST_F(DeviceRegistryTest, TheFirstStatusSavesTheSerialNumberAndTiesTheTestsReadBeforeIt) {
+    const fs::path drive = root / "drive";
+    for (std::uint32_t index : {1u, 2u}) {
+        TestLogBuilder::megohmmeter(TestLogBuilder::kTalon15)
+            .serialNumber("ZLM-0001")
+            .index(index)
+            .writeTo(drive / (std::to_string(index) + ".LOG"));
+    }
+    const auto connected =
+        endpoint("8314", "/dev/ttyACM0", KovuUsbConnectionStatusEnum::connected, drive.string());
+    plug(connected);
+    const DevicePtr device = only();
+    // The drive is read (one second after the plug) before any status has come.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return tests->tests().size() == 2 && !tests->isBusy(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_TRUE(device->tests->empty());
+
+    // A stray start byte with a large length comes first (the port was opened in the middle of
+    // a packet); the one status behind it still gets through.
+    std::vector<std::uint8_t> chunk{0x5A, 0xF0, 0x01};
+    const std::vector<std::uint8_t> status = statusPacket("ZLM-0001", 2, true);
+    chunk.insert(chunk.end(), status.begin(), status.end());
+    emit usb.streamData(KovuUsbSerialDataModel{connected, chunk});
+    EXPECT_EQ(device->serialNumber, "ZLM-0001");
+    EXPECT_EQ(device->tests->size(), 2u);
+
+    restart();
+    ASSERT_TRUE(only());
+    EXPECT_EQ(only()->serialNumber, "ZLM-0001");
 }
 
 TEST_F(DeviceRegistryTest, StatusPacketsSplitAcrossChunksAreDecodedIntoTheRecord) {
@@ -145,9 +187,14 @@ TEST_F(DeviceRegistryTest, UnplugAndReplugKeepOneRecordAndTheHistorySurvivesARes
     plug(connected);
     EXPECT_EQ(only(), device);
     EXPECT_EQ(device->connectionMode, DeviceConnectionModeEnum::usb);
-    ASSERT_TRUE(alerts.waitFor(2));
-    EXPECT_EQ(alerts.alerts(), (Alerts{{Status::failed, "Dispositivo VT-77 desconectado"},
-                                       {Status::success, "Dispositivo VT-77 conectado"}}));
+    ASSERT_TRUE(alerts.waitFor(3));
+    // The first is the clock command of the registration, which this transport (never
+    // started) cannot carry.
+    EXPECT_EQ(
+        alerts.alerts(),
+        (Alerts{{Status::failed, "Não foi possível acertar o relógio do dispositivo VENTO8000"},
+                {Status::failed, "Dispositivo VT-77 desconectado"},
+                {Status::success, "Dispositivo VT-77 conectado"}}));
 
     // The same instrument on another port is another record; the first stays.
     auto otherPort = connected;

@@ -1,6 +1,7 @@
 // The connection manager in its own thread over real pseudo-terminals with the termios backend.
 
 #include <mutex>
+#include <tuple>
 
 #include <QTest>
 #include <QThread>
@@ -112,15 +113,33 @@ TEST_F(ConnectionManager, OpensOnceAndDeliversEveryChunkWithItsEndpoint) {
     }
 }
 
-TEST_F(ConnectionManager, SendsToTheOpenPortAndDropsBytesForOthers) {
+TEST_F(ConnectionManager, SendsToTheOpenPortAndAnswersEverySend) {
     testing::PtyPair pty;
     const KovuUsbDeviceModel device = endpointOn(pty.slaveName());
-    _manager->post(KovuUsbSendDataCommand{device.comPort, {0x01}});  // not open yet: dropped
+    _manager->post(KovuUsbSendDataCommand{device.comPort, {0x01}, 1});  // not open yet
     _manager->post(KovuUsbConnectCommand{device});
-    _manager->post(KovuUsbSendDataCommand{"/dev/ttyZELMOR-none", {0x02}});
-    _manager->post(KovuUsbSendDataCommand{device.comPort, {0x5A, 0x01, 0xA5}});
+    _manager->post(KovuUsbSendDataCommand{"/dev/ttyZELMOR-none", {0x02}, 2});
+    _manager->post(KovuUsbSendDataCommand{device.comPort, {0x5A, 0x01, 0xA5}, 3});
     EXPECT_EQ(pty.readFromProgram(4, 1s), (Bytes{0x5A, 0x01, 0xA5}));
-    EXPECT_EQ(results().size(), 1u);  // the success only; drops are silent
+    ASSERT_TRUE(waitFor<KovuUsbSendDataResult>(3));
+    // Bytes for a port that is not open reach nobody, and the sender is told so.
+    const auto answers = resultsOf<KovuUsbSendDataResult>();
+    const std::vector<std::tuple<std::uint64_t, std::string, bool>> expected = {
+        {1, device.comPort, false}, {2, "/dev/ttyZELMOR-none", false}, {3, device.comPort, true}};
+    ASSERT_EQ(answers.size(), expected.size());
+    for (std::size_t at = 0; at < answers.size(); ++at) {
+        EXPECT_EQ(std::tie(answers[at].id, answers[at].comPort, answers[at].outcome.delivered),
+                  std::tie(std::get<0>(expected[at]), std::get<1>(expected[at]),
+                           std::get<2>(expected[at])));
+        EXPECT_EQ(answers[at].outcome.error.empty(), answers[at].outcome.delivered);
+    }
+
+    // The instrument goes away: the next command fails as well.
+    pty.closeMaster();
+    ASSERT_TRUE(waitFor<KovuCommConnectionFailedResult>(1));
+    _manager->post(KovuUsbSendDataCommand{device.comPort, {0x5A}, 4});
+    ASSERT_TRUE(waitFor<KovuUsbSendDataResult>(4));
+    EXPECT_FALSE(resultsOf<KovuUsbSendDataResult>()[3].outcome.delivered);
 }
 
 TEST_F(ConnectionManager, PortThatCannotBeOpenedFailsWithTheSystemsText) {

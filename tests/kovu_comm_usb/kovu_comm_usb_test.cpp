@@ -198,7 +198,105 @@ TEST_F(KovuCommUsbLink, DiscoveredInstrumentIsOpenedOnceAndCarriesBytesBothWays)
     EXPECT_TRUE(hasLine("Failed to connect to " + _devices[0].uniqueKey() +
                         " - Device disconnected unexpectedly: "));
     polls(2);
-    EXPECT_EQ(_devices.size(), 2u);  // the monitor still says discovered: no new attempt
+    // The monitor still lists it: it is tried again later, and a failed attempt is not
+    // published again.
+    EXPECT_EQ(_devices.size(), 2u);
+}
+
+// The pauses of the attempts to open an endpoint's port again, as the link logged them.
+std::vector<int> retryPauses(const std::string& uniqueKey) {
+    std::vector<int> pauses;
+    const std::string prefix = "Retrying " + uniqueKey + " in ";
+    for (const std::string& line : LogCapture::usbLines()) {
+        if (line.starts_with(prefix))
+            pauses.push_back(std::stoi(line.substr(prefix.size())));
+    }
+    return pauses;
+}
+
+// A port that could not be opened, or broke, while the monitor still lists its endpoint (a
+// driver slow to settle, a glitch on the cable) is tried again with a growing pause until it
+// opens or the endpoint leaves the listing. The port here is a link that points to a
+// pseudo-terminal only when the test says so.
+TEST_F(KovuCommUsbLink, APortThatFailedOrBrokeIsRetriedWhileListed) {
+    QTemporaryDir dir;
+    const std::string port = dir.filePath("ttyZELMOR0").toStdString();
+    const Json listed = endpoint(port, "discovered");
+    const std::string key = KovuUsbDeviceModel::fromJson(listed).uniqueKey();
+    listEndpoints({listed});
+    KovuCommUsb::Options options;
+    options.firstRetryPause = 40ms;
+    options.retryPauseLimit = 160ms;
+    start(options);
+    ASSERT_TRUE(waitForDevices(1));
+    EXPECT_EQ(_devices[0].status, Status::disconnected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return retryPauses(key).size() >= 5; }, 5000));
+    const std::vector<int> pauses = retryPauses(key);
+    EXPECT_EQ(std::vector<int>(pauses.begin(), pauses.begin() + 5),
+              (std::vector<int>{40, 80, 160, 160, 160}));
+    EXPECT_EQ(_devices.size(), 1u);  // the failed attempts were not published
+
+    // The port appears: an attempt opens it.
+    testing::PtyPair first;
+    ASSERT_EQ(::symlink(first.slaveName().c_str(), port.c_str()), 0);
+    ASSERT_TRUE(waitForDevices(2));
+    EXPECT_EQ(_devices[1].status, Status::connected);
+
+    // It breaks: published once, then opened again when it can be.
+    ASSERT_EQ(::unlink(port.c_str()), 0);
+    first.closeMaster();
+    ASSERT_TRUE(waitForDevices(3));
+    EXPECT_EQ(_devices[2].status, Status::disconnected);
+    testing::PtyPair second;
+    ASSERT_EQ(::symlink(second.slaveName().c_str(), port.c_str()), 0);
+    ASSERT_TRUE(waitForDevices(4));
+    EXPECT_EQ(_devices[3].status, Status::connected);
+    second.writeToProgram({0x33});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !_data.empty(); }, 3000));
+    EXPECT_EQ(_data, Bytes{0x33});
+
+    // Broken again, and gone from the listing: no more attempts.
+    ASSERT_EQ(::unlink(port.c_str()), 0);
+    second.closeMaster();
+    ASSERT_TRUE(waitForDevices(5));
+    listEndpoints({});
+    polls(2);
+    const std::size_t attempts = retryPauses(key).size();
+    QTest::qWait(500);
+    EXPECT_EQ(retryPauses(key).size(), attempts);
+    EXPECT_EQ(_devices.size(), 5u);
+}
+
+// A command either reaches an open port or its sender learns that it did not.
+TEST_F(KovuCommUsbLink, EverySendIsAnsweredWrittenOrNot) {
+    std::vector<KovuUsbSendOutcome> outcomes;
+    const auto record = [&](const KovuUsbSendOutcome& outcome) { outcomes.push_back(outcome); };
+
+    KovuCommUsb::Options withoutLibrary;
+    withoutLibrary.libraryPath = "/nonexistent/libKovuCommUsbLib.so";
+    start(withoutLibrary).send(KovuUsbSerialDataModel{}, record);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 1; }, 2000));
+    EXPECT_FALSE(outcomes[0].delivered);
+    EXPECT_FALSE(outcomes[0].error.empty());
+    _link.reset();
+
+    testing::PtyPair pty;
+    listEndpoints({endpoint(pty.slaveName(), "discovered")});
+    KovuCommUsb& link = start();
+    ASSERT_TRUE(waitForDevices(1));
+    const Bytes packet = {0x5A, 0x01, 0x04, 0xFC, 0xFF, 0xA5};
+    link.send(KovuUsbSerialDataModel{_devices[0], packet}, record);
+    EXPECT_EQ(pty.readFromProgram(packet.size(), 2s), packet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 2; }, 2000));
+    EXPECT_TRUE(outcomes[1].delivered);
+
+    // Unplugged: the port is closed, and a command sent around the unplug says so.
+    listEndpoints({endpoint(pty.slaveName(), "disconnected")});
+    ASSERT_TRUE(waitForDevices(2));
+    link.send(KovuUsbSerialDataModel{_devices[0], packet}, record);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 3; }, 2000));
+    EXPECT_FALSE(outcomes[2].delivered);
+    EXPECT_EQ(outcomes[2].error, "Port is not open");
 }
 
 TEST_F(KovuCommUsbLink, EndpointListedConnectedIsOpenedOnlyWhenDiscovered) {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "core/helpers/kovu_protocol_helper.h"
+#include "kovu_comm_usb/usb_device_adapter.h"
 #include "kovu_comm_usb/usb_device_service.h"
 #include "kovu_exception/kovu_errors.h"
+#include "support/status_packet_builder.h"
 
 namespace zelmor {
 namespace {
@@ -55,6 +57,26 @@ TEST(UsbDeviceService, ConfigPayloadOfEveryKind) {
     expected.insert(expected.end(), {0xF2, 0xFF, 0xA5});
     EXPECT_EQ(KovuProtocolHelper::buildUsbPacket(UsbDeviceService::configPayload(cases[0].device)),
               expected);
+}
+
+// A language byte the program does not know reads as English, but what goes back to the
+// instrument is its own byte, until the user chooses a language.
+TEST(UsbDeviceService, AnUnreadLanguageByteIsSentBackUnchanged) {
+    DeviceModel device = deviceWith(DeviceTypeEnum::megohmmeter, LanguageEnum::portuguese, 10,
+                                    TemperatureUnitEnum::celsius);
+    const std::vector<std::uint8_t> status =
+        StatusPacketBuilder().language(9).inactivity(12).temperatureUnit(0).payload();
+    ASSERT_TRUE(UsbDeviceAdapter::handlePayload(status, device));
+    EXPECT_EQ(device.system->language, LanguageEnum::english);
+    EXPECT_EQ(UsbDeviceService::configPayload(device)[1], 9);
+    device.system->inactivityTime = 20;  // another setting changed: the language stays 9
+    EXPECT_EQ(UsbDeviceService::configPayload(device), configOf(9, 20, 0));
+
+    // A known byte in a later status is the language again.
+    ASSERT_TRUE(
+        UsbDeviceAdapter::handlePayload(StatusPacketBuilder().language(2).payload(), device));
+    EXPECT_FALSE(device.unknownLanguageCode);
+    EXPECT_EQ(UsbDeviceService::configPayload(device)[1], 2);
 }
 
 TEST(UsbDeviceService, DeleteTestPayloadCarriesTheIndexAsUnsigned32Bits) {

@@ -126,5 +126,60 @@ TEST(UsbFrameAssembler, EndlessNoiseStaysBounded) {
     EXPECT_EQ(payloads.back(), kSmallPayload);
 }
 
+// A port opened in the middle of a packet: a stray start byte announces a frame longer than
+// anything the instrument sends next. The instrument's later packets must not wait behind it.
+TEST(UsbFrameAssembler, APartialFrameGivesWayToALaterWholeFrameOrToSilence) {
+    using namespace std::chrono_literals;
+    const UsbFrameAssembler::Clock::time_point t0{};
+    const Bytes stray{0x5A, 0xFF, 0x01, 0x02};
+    const struct {
+        const char* name;
+        std::vector<std::pair<Bytes, std::chrono::milliseconds>> chunks;  // bytes, arrival
+        Payloads payloads;
+        std::size_t buffered;
+    } cases[] = {
+        {"a whole packet behind the stray bytes, same chunk",
+         {{concat({stray, kStatus}), 0ms}},
+         {kStatusPayload},
+         0},
+        {"a whole packet behind the stray bytes, next chunk",
+         {{stray, 0ms}, {kSmall, 10ms}},
+         {kSmallPayload},
+         0},
+        {"a packet split behind the stray bytes",
+         {{stray, 0ms},
+          {Bytes(kStatus.begin(), kStatus.begin() + 20), 10ms},
+          {Bytes(kStatus.begin() + 20, kStatus.end()), 20ms}},
+         {kStatusPayload},
+         0},
+        // Only the start of the next packet has come: after a pause the stale bytes are gone
+        // and nothing but that start is kept.
+        {"silence drops the partial frame",
+         {{stray, 0ms}, {Bytes(kSmall.begin(), kSmall.begin() + 3), 400ms}},
+         {},
+         3},
+        {"a short gap keeps it",
+         {{stray, 0ms}, {Bytes(kSmall.begin(), kSmall.begin() + 3), 100ms}},
+         {},
+         7},
+        // A real packet that comes in two pieces close together is not cut by the rule.
+        {"a slow but steady packet",
+         {{Bytes(kStatus.begin(), kStatus.begin() + 30), 0ms},
+          {Bytes(kStatus.begin() + 30, kStatus.end()), 250ms}},
+         {kStatusPayload},
+         0},
+    };
+    for (const auto& c : cases) {
+        UsbFrameAssembler assembler;
+        Payloads payloads;
+        for (const auto& [bytes, at] : c.chunks) {
+            for (Bytes& payload : assembler.append(bytes, t0 + at))
+                payloads.push_back(payload);
+        }
+        EXPECT_EQ(payloads, c.payloads) << c.name;
+        EXPECT_EQ(assembler.bufferedBytes(), c.buffered) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace zelmor

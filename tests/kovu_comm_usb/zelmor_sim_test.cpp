@@ -331,6 +331,9 @@ TEST_F(ZelmorSim, BadUsageExitsTwo) {
         {"--serial", "X", "--drive", _dir.path()},
         {"--model", "TALON5", "--serial", "X", "--drive", _dir.path(), "--status-every", "0"},
         {"--model", "TALON5", "--serial", "THIRTEENCHARS", "--drive", _dir.path()},
+        {"--model", "TALON5", "--serial", "X", "--drive", _dir.path(), "--language", "256"},
+        {"--model", "TALON5", "--serial", "X", "--drive", _dir.path(), "--first-status-after",
+         "-1"},
     };
     for (const auto& args : cases) {
         QProcess process;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -42,6 +43,7 @@
 #include "ui/devices/device_module.h"
 #include "ui/devices/device_tests_listed_page.h"
 #include "ui/devices/device_tests_saved_page.h"
+#include "ui/kit/custom_app_scaffold.h"
 #include "ui/kit/custom_button.h"
 #include "ui/kit/custom_checkbox.h"
 #include "ui/kit/custom_hover_icon_button.h"
@@ -343,6 +345,16 @@ TEST_F(DeviceScreensFlow, ADownloadedTestIsCopiedAndListedUnderDownloadedTests) 
         root / "docs" / "Zelmor" / "Tests" / kSerial / (std::to_string(test->index) + ".LOG");
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(copy); }, 10000)) << copy;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !test->pathLocal.empty(); }, 5000));
+    // The row on screen loses its download button as soon as the copy is written, without a
+    // search, a sort or another page.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& rows = onInstrument->panel()->rows();
+            return !rows.empty() && rows.front()->test() == test &&
+                   rows.front()->downloadButton() == nullptr;
+        },
+        1500));
+    EXPECT_NE(onInstrument->panel()->rows()[1]->downloadButton(), nullptr);
 
     clickSidebar("Ensaios baixados", DeviceTestsSavedView::kRoute);
     DeviceTestsSavedView* downloaded = saved();
@@ -357,7 +369,11 @@ TEST_F(DeviceScreensFlow, ADownloadedTestIsCopiedAndListedUnderDownloadedTests) 
     saveSettledScreenshot(*window, "device_tests_saved");
 }
 
-TEST_F(DeviceScreensFlow, ATestDeletedOnTheInstrumentLeavesTheListAtOnce) {
+// The instrument's tab asks about the instrument, warns for a test that has no copy on the
+// computer, and "Baixar e excluir" erases it only once its copy is written whole.
+TEST_F(DeviceScreensFlow, DeletingATestNotYetDownloadedWarnsAndCanDownloadItFirst) {
+    // A small laptop's screen: the dialogs and the settings must fit it.
+    window->resize(1280, 720);
     sim = std::make_unique<Simulator>(simArguments(3));
     openInstrument(3);
     clickSidebar("Ensaios no dispositivo", DeviceTestsListedView::kRoute);
@@ -365,26 +381,203 @@ TEST_F(DeviceScreensFlow, ATestDeletedOnTheInstrumentLeavesTheListAtOnce) {
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->panel(), nullptr);
     ASSERT_EQ(view->panel()->rows().size(), 3u);
-    AlertRecorder alerts;
 
+    CustomTestTableCard* row = view->panel()->rows().front();
+    const TestPtr test = row->test();
+    const fs::path original = test->pathDevice;
+    const auto originalSize = fs::file_size(original);
+    QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->deleteConfirmation() != nullptr; }, 2000));
+    CustomNotificationDialog* dialog = row->deleteConfirmation();
+    EXPECT_EQ(dialog->content().title, "Excluir ensaio do dispositivo?");
+    EXPECT_EQ(dialog->content().message,
+              "Tem certeza que deseja excluir este ensaio do dispositivo TALON15 ZLM-0001? Ele "
+              "será apagado da memória do dispositivo. Este ensaio ainda não foi baixado para o "
+              "seu computador e será perdido.");
+    EXPECT_EQ(dialog->cancelButton()->text(), "Cancelar");
+    ASSERT_NE(dialog->alternativeButton(), nullptr);
+    EXPECT_EQ(dialog->alternativeButton()->text(), "Excluir mesmo assim");
+    EXPECT_EQ(dialog->confirmButton()->text(), "Baixar e excluir");
+    for (QPushButton* button :
+         {dialog->cancelButton(), dialog->alternativeButton(), dialog->confirmButton()}) {
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+            << button->text().toStdString();
+    }
+    saveSettledScreenshot(*dialog, "device_tests_listed_delete_not_downloaded");
+
+    AlertRecorder alerts;
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    const fs::path copy =
+        root / "docs" / "Zelmor" / "Tests" / kSerial / (std::to_string(test->index) + ".LOG");
+    const std::optional<std::string> deleted = sim->waitForLine("deleted test ");
+    ASSERT_TRUE(deleted) << sim->output();
+    EXPECT_NE(deleted->find("deleted test " + std::to_string(test->index)), std::string::npos);
+    // The copy was whole before the instrument lost the original.
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(fs::file_size(copy), originalSize);
+    EXPECT_FALSE(fs::exists(original));
+
+    // Once the instrument has done it, the row goes and the notice says so.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->panel() != nullptr && view->panel()->rows().size() == 2u; }, 5000));
+    for (CustomTestTableCard* left : view->panel()->rows())
+        EXPECT_NE(left->test(), test);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto& alert : alerts.alerts()) {
+                if (alert == AlertRecorder::Alert(ResponseStatusEnum::success,
+                                                  "Ensaio " + test->name + " excluído com sucesso"))
+                    return true;
+            }
+            return false;
+        },
+        3000));
+
+    clickSidebar("Ensaios baixados", DeviceTestsSavedView::kRoute);
+    ASSERT_NE(saved(), nullptr);
+    ASSERT_NE(saved()->panel(), nullptr);
+    ASSERT_EQ(saved()->panel()->rows().size(), 1u);
+    EXPECT_EQ(saved()->panel()->rows().front()->test(), test);
+}
+
+// A downloaded test: the instrument's dialog still names the instrument but has nothing to
+// warn about; the row leaves once the instrument has erased it. The computer's tab asks about
+// the computer's copy.
+TEST_F(DeviceScreensFlow, TheDeleteDialogOfEachTabSaysWhatIsErased) {
+    // A small laptop's screen: the dialogs and the settings must fit it.
+    window->resize(1280, 720);
+    sim = std::make_unique<Simulator>(simArguments(2));
+    openInstrument(2);
+    clickSidebar("Ensaios no dispositivo", DeviceTestsListedView::kRoute);
+    DeviceTestsListedView* view = listed();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->panel(), nullptr);
+    ASSERT_EQ(view->panel()->rows().size(), 2u);
+    const TestPtr test = view->panel()->rows().front()->test();
+    QTest::mouseClick(view->panel()->rows().front()->downloadButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test->isSavedLocal(); }, 10000));
+
+    CustomTestTableCard* row = view->panel()->rows().front();
+    ASSERT_EQ(row->test(), test);
+    QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->deleteConfirmation() != nullptr; }, 2000));
+    CustomNotificationDialog* dialog = row->deleteConfirmation();
+    EXPECT_EQ(dialog->content().message,
+              "Tem certeza que deseja excluir este ensaio do dispositivo TALON15 ZLM-0001? Ele "
+              "será apagado da memória do dispositivo.");
+    EXPECT_EQ(dialog->alternativeButton(), nullptr);
+    EXPECT_EQ(dialog->confirmButton()->text(), "Confirmar");
+    saveSettledScreenshot(*dialog, "device_tests_listed_delete_downloaded");
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(sim->waitForLine("deleted test " + std::to_string(test->index))) << sim->output();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->panel() != nullptr && view->panel()->rows().size() == 1u; }, 5000));
+    EXPECT_TRUE(test->pathDevice.empty());
+    EXPECT_TRUE(fs::exists(test->pathLocal));
+
+    clickSidebar("Ensaios baixados", DeviceTestsSavedView::kRoute);
+    ASSERT_NE(saved(), nullptr);
+    ASSERT_NE(saved()->panel(), nullptr);
+    CustomTestTableCard* local = saved()->panel()->rows().front();
+    QTest::mouseClick(local->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return local->deleteConfirmation() != nullptr; }, 2000));
+    EXPECT_EQ(local->deleteConfirmation()->content().title, "Excluir ensaio?");
+    EXPECT_EQ(local->deleteConfirmation()->content().message,
+              "Tem certeza que deseja excluir este ensaio do seu computador?");
+    EXPECT_EQ(local->deleteConfirmation()->alternativeButton(), nullptr);
+    QTest::mouseClick(local->deleteConfirmation()->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(fs::exists(test->pathLocal));
+}
+
+// An instrument that does not carry out the delete: "Excluir mesmo assim" downloads nothing,
+// the test stays listed and the notice says it was not erased.
+TEST_F(DeviceScreensFlow, ATestTheInstrumentDoesNotEraseStaysListed) {
+    sim = std::make_unique<Simulator>(SimulatedInstrumentTest::simArguments(
+        2, std::nullopt, {"--status-every", "1", "--refuse-deletes"}));
+    openInstrument(2);
+    clickSidebar("Ensaios no dispositivo", DeviceTestsListedView::kRoute);
+    DeviceTestsListedView* view = listed();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->panel(), nullptr);
     CustomTestTableCard* row = view->panel()->rows().front();
     const TestPtr test = row->test();
     QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return row->deleteConfirmation() != nullptr; }, 2000));
-    QTest::mouseClick(row->deleteConfirmation()->confirmButton(), Qt::LeftButton);
+    AlertRecorder alerts;
+    QTest::mouseClick(row->deleteConfirmation()->alternativeButton(), Qt::LeftButton);
+    ASSERT_TRUE(sim->waitForLine("refused")) << sim->output();
+    ASSERT_TRUE(alerts.waitFor(1, 10000));
+    EXPECT_EQ(
+        alerts.alerts().front(),
+        AlertRecorder::Alert(ResponseStatusEnum::failed,
+                             "O dispositivo não confirmou a exclusão do ensaio " + test->name));
+    EXPECT_FALSE(test->isSavedLocal());
+    EXPECT_FALSE(test->pathDevice.empty());
+    QTest::qWait(300);
+    ASSERT_NE(view->panel(), nullptr);
+    EXPECT_EQ(view->panel()->rows().size(), 2u);
+}
 
-    // Before the instrument has acted, and before the next periodic refresh.
+// An instrument whose first status comes late (here 6 s after the port opened, long after its
+// drive was read): its settings stay disabled until then, its tests are listed once its serial
+// number is known, and a language byte the program does not know is sent back as it came.
+TEST_F(DeviceScreensFlow, AnInstrumentThatReportsLateGetsItsSettingsAndTestsThen) {
+    // A small laptop's screen: the dialogs and the settings must fit it.
+    window->resize(1280, 720);
+    sim = std::make_unique<Simulator>(SimulatedInstrumentTest::simArguments(
+        2, std::nullopt, {"--status-every", "2", "--first-status-after", "6", "--language", "7"}));
+    CustomDeviceConnectedCard* card = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return view->panel() != nullptr && view->panel()->rows().size() == 2u; }, 500));
-    for (CustomTestTableCard* left : view->panel()->rows())
-        EXPECT_NE(left->test(), test);
-    ASSERT_TRUE(alerts.waitFor(1));
-    EXPECT_EQ(alerts.alerts().front(),
-              AlertRecorder::Alert(ResponseStatusEnum::success,
-                                   "Ensaio " + test->name + " excluído com sucesso"));
-    const std::optional<std::string> deleted = sim->waitForLine("deleted test ");
-    ASSERT_TRUE(deleted) << sim->output();
-    EXPECT_NE(deleted->find("deleted test " + std::to_string(test->index)), std::string::npos);
+        [&] {
+            if (home() == nullptr || home()->connectedCards().isEmpty())
+                return false;
+            card = home()->connectedCards().front();
+            return true;
+        },
+        kDeviceWaitMs))
+        << sim->output();
+    const DevicePtr device = card->device();
+    ASSERT_FALSE(device->hasLoadUsbData);
+    QTest::mouseClick(card, Qt::LeftButton);
+    ASSERT_NE(info(), nullptr);
+    DeviceInfoView* view = info();
+    ASSERT_NE(view->languageCard(), nullptr);
+    EXPECT_FALSE(view->languageCard()->isEnabled());
+    EXPECT_FALSE(view->inactivityCard()->isEnabled());
+    ASSERT_NE(view->waitingLabel(), nullptr);
+    EXPECT_TRUE(view->waitingLabel()->isVisible());
+    // The settings sit under the information card: scrolled to, as the user does.
+    const auto scrollToSettings = [&] {
+        auto* scroll = view->scaffold()->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    };
+    scrollToSettings();
+    saveSettledScreenshot(*window, "device_info_waiting_for_status");
+
+    ASSERT_TRUE(sim->waitForLine("status sent", 20000)) << sim->output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->languageCard()->isEnabled(); }, 5000));
+    EXPECT_TRUE(view->inactivityCard()->isEnabled());
+    EXPECT_FALSE(view->waitingLabel()->isVisible());
+    EXPECT_EQ(view->inactivityCard()->dropdown()->currentText(), "10 minutos");
+    // Language 7 is none of the three: nothing is chosen.
+    EXPECT_EQ(view->languageCard()->dropdown()->currentIndex(), -1);
+    scrollToSettings();
+    saveSettledScreenshot(*window, "device_info_unknown_language");
+
+    QComboBox* dropdown = view->inactivityCard()->dropdown();
+    dropdown->setCurrentIndex(24);
+    emit dropdown->activated(24);
+    const std::optional<std::string> config = sim->waitForLine("config ");
+    ASSERT_TRUE(config) << sim->output();
+    EXPECT_NE(config->find("language=7 inactivity=25"), std::string::npos) << *config;
+
+    // The drive was read before the serial number came; the tests are the instrument's now.
+    clickSidebar("Ensaios no dispositivo", DeviceTestsListedView::kRoute);
+    ASSERT_NE(listed(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return listed()->panel() != nullptr && listed()->panel()->rows().size() == 2u; },
+        5000));
 }
 
 TEST_F(DeviceScreensFlow, AnUnpluggedInstrumentLosesItsSettingsAndMovesToHistory) {

@@ -58,6 +58,10 @@ struct Options {
     fs::path monitorFile;
     std::optional<double> unplugAfter;
     double statusEvery = 3.0;
+    // Seconds between the port's opening and the first status; none: at once.
+    std::optional<double> firstStatusAfter;
+    bool refuseDeletes = false;
+    std::uint8_t language = 0;
 };
 
 void say(const std::string& line) {
@@ -114,6 +118,11 @@ void printHelp() {
         "                               (default $ZELMOR_USB_MONITOR_SCRIPT)\n"
         "      --unplug-after SECONDS   unplug after this long\n"
         "      --status-every SECONDS   seconds between status packets (default 3)\n"
+        "      --first-status-after SECONDS\n"
+        "                               wait this long after the port opens before the first\n"
+        "                               status (default: at once)\n"
+        "      --language CODE          the menu language byte it reports, 0 to 255 (default 0)\n"
+        "      --refuse-deletes         ignore delete-test commands (a test it cannot erase)\n"
         "  -h, --help                   display this help and exit\n"
         "      --version                output version information and exit\n"
         "\n"
@@ -179,6 +188,10 @@ Options parse(int argc, char** argv) {
             std::puts("zelmor-sim " ZELMOR_VERSION);
             std::exit(0);
         }
+        if (flag == "--refuse-deletes") {
+            options.refuseDeletes = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             usage(flag + " needs a value");
         }
@@ -226,6 +239,14 @@ Options parse(int argc, char** argv) {
             options.unplugAfter = positiveNumber(flag, value);
         } else if (flag == "--status-every") {
             options.statusEvery = positiveNumber(flag, value);
+        } else if (flag == "--first-status-after") {
+            options.firstStatusAfter = positiveNumber(flag, value);
+        } else if (flag == "--language") {
+            const double code = value == "0" ? 0 : positiveNumber(flag, value);
+            if (code != std::floor(code) || code > 255) {
+                usage("--language needs a whole number from 0 to 255");
+            }
+            options.language = static_cast<std::uint8_t>(code);
         } else {
             usage("unknown option " + flag);
         }
@@ -250,7 +271,8 @@ std::string wallClockText(std::int64_t ms) {
 
 class Simulator {
 public:
-    explicit Simulator(Options options) : _options(std::move(options)) {}
+    explicit Simulator(Options options)
+        : _options(std::move(options)), _language(_options.language) {}
 
     int run() {
         const std::int64_t start = _options.startTime.value_or(wallClockSeconds());
@@ -364,8 +386,14 @@ private:
             }
             if (fds[1].revents & POLLIN) {
                 if (watchOpens()) {
-                    sendStatus();
-                    nextStatus = Clock::now() + period;
+                    if (_options.firstStatusAfter) {
+                        nextStatus = Clock::now() +
+                                     std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(*_options.firstStatusAfter));
+                    } else {
+                        sendStatus();
+                        nextStatus = Clock::now() + period;
+                    }
                 }
             }
             if (fds[0].revents & POLLIN) {
@@ -466,6 +494,10 @@ private:
     }
 
     void deleteTest(std::int64_t index) {
+        if (_options.refuseDeletes) {
+            say("delete test " + std::to_string(index) + ": refused");
+            return;
+        }
         const fs::path path = _options.drive / (std::to_string(index) + ".LOG");
         std::error_code error;
         if (fs::remove(path, error)) {

@@ -277,6 +277,7 @@ void DeviceModel::updateFromClone(const DeviceModel& clone) {
     usb = clone.usb;
     hasLoadUsbData = clone.hasLoadUsbData;
     testsNumber = clone.testsNumber;
+    unknownLanguageCode = clone.unknownLanguageCode;
 }
 
 DeviceModel DeviceModel::deepCopy() const {

@@ -129,6 +129,10 @@ public:
     std::optional<KovuUsbDeviceModel> usb;
     bool hasLoadUsbData = false;
     std::int64_t testsNumber = 0;
+    // The menu language byte of the last status when it is none the program knows (not stored).
+    // `system.language` then reads as English, but the configuration command sends this byte
+    // back unchanged: a setting the program could not read is never overwritten by a guess.
+    std::optional<std::uint8_t> unknownLanguageCode;
 
     bool isConnected() const { return connectionMode == DeviceConnectionModeEnum::usb; }
 

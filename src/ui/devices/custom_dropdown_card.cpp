@@ -28,15 +28,19 @@ CustomDropdownCard::CustomDropdownCard(const QString& label, QWidget* parent) : 
     const QString text = QColor(AppColors::text).name();
     const QString grey = QColor(AppColors::lightGrey).name();
     const QString red = QColor(AppColors::primaryRed).name();
-    _dropdown->setStyleSheet(QStringLiteral(
-        "QComboBox { combobox-popup: 0; background: white; color: %1; border: 1px solid %2;"
-        " border-radius: 4px; padding: 0 16px; }"
-        "QComboBox:hover, QComboBox:focus { border-color: %3; }"
-        "QComboBox::drop-down { border: none; width: 40px; }"
-        "QComboBox QAbstractItemView { background: white; color: %1; border: 1px solid %2;"
-        " outline: none; selection-background-color: %3; selection-color: white; }"
-        "QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 16px; }")
-                                 .arg(text, grey, red));
+    _dropdown->setStyleSheet(
+        QStringLiteral(
+            "QComboBox { combobox-popup: 0; background: white; color: %1; border: 1px solid %2;"
+            " border-radius: 4px; padding: 0 16px; }"
+            "QComboBox:hover, QComboBox:focus { border-color: %3; }"
+            // Waiting for a value it may not send yet: greyed, and no red border on hover.
+            "QComboBox:disabled { background: %4; color: %5; border-color: %2; }"
+            "QComboBox::drop-down { border: none; width: 40px; }"
+            "QComboBox QAbstractItemView { background: white; color: %1; border: 1px solid %2;"
+            " outline: none; selection-background-color: %3; selection-color: white; }"
+            "QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 16px; }")
+            .arg(text, grey, red, QColor(AppColors::offWhite).name(),
+                 QColor(AppColors::secondaryText).name()));
     _dropdown->setMaxVisibleItems(kMaxListHeight / 36 - 1);
     list->setMaximumHeight(kMaxListHeight);
 

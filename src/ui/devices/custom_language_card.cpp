@@ -13,10 +13,19 @@ CustomLanguageCard::CustomLanguageCard(std::function<void(LanguageEnum)> onChang
     for (const auto& row : EnumTable<LanguageEnum>::rows) {
         dropdown()->addItem(fromStd(row.display), enumIndex(row.value));
     }
+    dropdown()->setPlaceholderText(QStringLiteral("--"));
     dropdown()->setCurrentIndex(enumIndex(LanguageEnum::portuguese));
     connect(dropdown(), &QComboBox::activated, this, [this](int index) {
-        if (_onChanged) _onChanged(static_cast<LanguageEnum>(dropdown()->itemData(index).toInt()));
+        _chosen = true;
+        if (_onChanged)
+            _onChanged(static_cast<LanguageEnum>(dropdown()->itemData(index).toInt()));
     });
+}
+
+void CustomLanguageCard::adoptLanguageIfUnchosen(std::optional<LanguageEnum> language) {
+    if (_chosen)
+        return;
+    dropdown()->setCurrentIndex(language ? enumIndex(*language) : -1);
 }
 
 }  // namespace zelmor

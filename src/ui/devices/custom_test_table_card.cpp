@@ -118,16 +118,13 @@ CustomTestTableCard::CustomTestTableCard(TestPtr test, bool selected, Actions ac
 
     auto* buttons = new QWidget(this);
     auto* buttonRow = new QHBoxLayout(buttons);
+    _buttonRow = buttonRow;
     buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->setSpacing(AppSpace::s);
     // Right-aligned, so that delete sits at the same place on every row whichever buttons the
     // row has.
     buttonRow->addStretch(1);
-    if (_actions.onDownloadTest && canDownload(*_test)) {
-        _download = makeActionButton("assets/icons/download_32.png", "Baixar ensaio", buttons);
-        connect(_download, &QAbstractButton::clicked, this, [this] { _actions.onDownloadTest(_test); });
-        buttonRow->addWidget(_download);
-    }
+    _syncDownloadButton();
     if (_actions.onViewTest) {
         _view = makeActionButton("assets/icons/goto_32.png", "Visualizar ensaio", buttons);
         connect(_view, &QAbstractButton::clicked, this, [this] { _actions.onViewTest(_test); });
@@ -137,6 +134,27 @@ CustomTestTableCard::CustomTestTableCard(TestPtr test, bool selected, Actions ac
     connect(_delete, &QAbstractButton::clicked, this, &CustomTestTableCard::_confirmDelete);
     buttonRow->addWidget(_delete);
     addTestTableCell(row, TestTableColumn::actions, buttons);
+}
+
+void CustomTestTableCard::refresh() {
+    _syncDownloadButton();
+}
+
+void CustomTestTableCard::_syncDownloadButton() {
+    const bool wanted = _actions.onDownloadTest && canDownload(*_test);
+    if (wanted == (_download != nullptr))
+        return;
+    if (!wanted) {
+        _download->hide();
+        _download->deleteLater();
+        _download = nullptr;
+        return;
+    }
+    QWidget* buttons = _buttonRow->parentWidget();
+    _download = makeActionButton("assets/icons/download_32.png", "Baixar ensaio", buttons);
+    connect(_download, &QAbstractButton::clicked, this, [this] { _actions.onDownloadTest(_test); });
+    // First after the stretch, left of view and delete.
+    _buttonRow->insertWidget(1, _download);
 }
 
 void CustomTestTableCard::_setSelected(bool selected) {
@@ -158,25 +176,41 @@ CustomNotificationDialog* CustomTestTableCard::deleteConfirmation() const {
 }
 
 void CustomTestTableCard::_confirmDelete() {
+    DeleteQuestion question{
+        .title = QStringLiteral("Excluir ensaio?"),
+        .message = QStringLiteral("Tem certeza que deseja excluir este ensaio do seu computador?"),
+    };
+    if (_actions.deleteQuestion)
+        question = _actions.deleteQuestion(*_test);
+    const bool downloadFirst = question.offerDownloadFirst && _actions.onDownloadAndDeleteTest;
+    // Runs one of the owner's actions once the dialog has closed.
+    const auto answer =
+        [this](std::function<void(const TestPtr&)> CustomTestTableCard::Actions::*action) {
+            return [this, action](CustomNotificationDialog& confirmation) {
+                confirmation.accept();
+                if (_actions.*action)
+                    (_actions.*action)(_test);
+            };
+        };
+    CustomNotificationDialog::Content content{
+        .title = question.title,
+        .message = question.message,
+        .iconPath = QStringLiteral("assets/icons/delete_128.png"),
+        .cancelText = QStringLiteral("Cancelar"),
+        .confirmText = QStringLiteral("Confirmar"),
+        .onCancel = {},
+        .onConfirm = answer(&Actions::onDeleteTest),
+    };
+    if (downloadFirst) {
+        // The safe choice is the one Enter takes.
+        content.confirmText = QStringLiteral("Baixar e excluir");
+        content.onConfirm = answer(&Actions::onDownloadAndDeleteTest);
+        content.alternativeText = QStringLiteral("Excluir mesmo assim");
+        content.onAlternative = answer(&Actions::onDeleteTest);
+    }
     // The dialog belongs to the row: should the owner replace the panel while it is open, the
     // question goes with the row it was about.
-    auto* dialog = new CustomNotificationDialog(
-        {
-            .title = QStringLiteral("Excluir ensaio?"),
-            .message = QStringLiteral("Tem certeza que deseja excluir este ensaio do seu computador?"),
-            .iconPath = QStringLiteral("assets/icons/delete_128.png"),
-            .cancelText = QStringLiteral("Cancelar"),
-            .confirmText = QStringLiteral("Confirmar"),
-            .onCancel = {},
-            .onConfirm =
-                [this](CustomNotificationDialog& confirmation) {
-                    confirmation.accept();
-                    if (_actions.onDeleteTest) {
-                        _actions.onDeleteTest(_test);
-                    }
-                },
-        },
-        this);
+    auto* dialog = new CustomNotificationDialog(std::move(content), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

@@ -32,12 +32,24 @@ class CustomTestTableCard : public QWidget {
 public:
     static constexpr int kHeight = 56;
 
+    // The words of the delete confirmation.
+    struct DeleteQuestion {
+        QString title;
+        QString message;
+        // Also offers "Baixar e excluir" (onDownloadAndDeleteTest) as the confirmation, with
+        // "Excluir mesmo assim" (onDeleteTest) beside it.
+        bool offerDownloadFirst = false;
+    };
+
     struct Actions {
         // Empty functions hide the view and download buttons.
         std::function<void(const TestPtr&)> onViewTest;
         std::function<void(const TestPtr&)> onDeleteTest;
         std::function<void(const TestPtr&)> onDownloadTest;
         std::function<void(const TestPtr&, bool selected)> onSelectedChanged;
+        // Words the confirmation for the test; none asks whether to delete the computer's copy.
+        std::function<DeleteQuestion(const TestModel&)> deleteQuestion;
+        std::function<void(const TestPtr&)> onDownloadAndDeleteTest;
     };
 
     CustomTestTableCard(TestPtr test, bool selected, Actions actions, QWidget* parent = nullptr);
@@ -58,6 +70,8 @@ public:
 
     // A test can be downloaded while it is on the instrument and not yet on the computer.
     static bool canDownload(const TestModel& test);
+    // Shows or drops the download button as the test is now (its copy written, or gone).
+    void refresh();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,6 +79,7 @@ protected:
 private:
     void _setSelected(bool selected);
     void _confirmDelete();
+    void _syncDownloadButton();
 
     TestPtr _test;
     bool _selected;
@@ -76,6 +91,7 @@ private:
     CustomHoverIconButton* _download = nullptr;
     CustomHoverIconButton* _view = nullptr;
     CustomHoverIconButton* _delete = nullptr;
+    QHBoxLayout* _buttonRow = nullptr;
 };
 
 }  // namespace zelmor

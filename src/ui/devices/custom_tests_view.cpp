@@ -174,6 +174,11 @@ void CustomTestsView::sort(Column column) {
     _redraw();
 }
 
+void CustomTestsView::refreshRows() {
+    for (CustomTestTableCard* row : _rows)
+        row->refresh();
+}
+
 void CustomTestsView::_redraw() {
     _redrawRows();
     _syncPageIndicator();
@@ -218,6 +223,12 @@ void CustomTestsView::_redrawRows() {
     if (_actions.onDownloadTest) {
         rowActions.onDownloadTest = [this](const TestPtr& test) {
             _later([action = _actions.onDownloadTest, test] { action(test); });
+        };
+    }
+    rowActions.deleteQuestion = _actions.deleteQuestion;
+    if (_actions.onDownloadAndDeleteTest) {
+        rowActions.onDownloadAndDeleteTest = [this](const TestPtr& test) {
+            _later([action = _actions.onDownloadAndDeleteTest, test] { action(test); });
         };
     }
 

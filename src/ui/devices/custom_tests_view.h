@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "domain/models/test_model.h"
+#include "ui/devices/custom_test_table_card.h"
 #include "ui/devices/tests_panel_state.h"
 
 class QLabel;
@@ -19,7 +20,6 @@ namespace zelmor {
 class CustomButton;
 class CustomHoverIconButton;
 class CustomPageIndicatorsButton;
-class CustomTestTableCard;
 class CustomTextFormField;
 
 // The panel that lists an instrument's tests: search, sorting by name, kind or date, pages of
@@ -39,6 +39,10 @@ public:
         std::function<void(const TestPtr&)> onDownloadTest;
         std::function<void(const TestList&)> onOpenSelected;
         std::function<void(const TestList&)> onDownloadSelected;
+        // How a row's delete confirmation reads (see CustomTestTableCard); none: the computer's
+        // question.
+        std::function<CustomTestTableCard::DeleteQuestion(const TestModel&)> deleteQuestion;
+        std::function<void(const TestPtr&)> onDownloadAndDeleteTest;
     };
 
     CustomTestsView(const QString& title, TestList tests, Actions actions,
@@ -52,6 +56,9 @@ public:
     void choosePage(int page);
     // What a column's sort button runs.
     void sort(TestsPanelState::Column column);
+    // Brings the rows on screen up to their tests (a copy written or gone) and keeps the
+    // search, page and ticks.
+    void refreshRows();
 
     QLabel* titleLabel() const { return _title; }
     CustomTextFormField* searchField() const { return _searchField; }

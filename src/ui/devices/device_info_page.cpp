@@ -20,10 +20,12 @@ namespace {
 // not asked to confirm: its next status shows what it took.
 template <typename Change>
 void sendSetting(const DevicePtr& device, Change change) {
-    // An instrument unplugged since the screen last refreshed gets nothing.
-    if (!device->isConnected()) return;
+    // An instrument unplugged since the screen last refreshed gets nothing; nor one whose
+    // settings are not known yet (the controls are disabled until then).
+    if (!device->isConnected() || !device->hasLoadUsbData)
+        return;
     if (!device->system) device->system.emplace();
-    change(*device->system);
+    change(*device);
     try {
         UsbDeviceService::updateConfig(*device);
     } catch (...) {
@@ -66,12 +68,31 @@ void DeviceInfoView::rebuild(const DeviceCubitState& state) {
     _showSettings(device);
 }
 
+void DeviceInfoView::_syncSettingsControls(const DeviceModel& device) {
+    if (_languageCard == nullptr)
+        return;
+    // Until a status packet has filled the record, its settings are defaults: sending them
+    // would overwrite what the instrument really has.
+    const bool known = device.hasLoadUsbData;
+    _languageCard->setEnabled(known);
+    _inactivityCard->setEnabled(known);
+    _waiting->setVisible(!known);
+    if (!known || !device.system) {
+        // Nothing is shown as the instrument's language before it has said which it is.
+        _languageCard->adoptLanguageIfUnchosen(std::nullopt);
+        return;
+    }
+    // The cards keep the user's choices; only what they could not show yet is taken.
+    _languageCard->adoptLanguageIfUnchosen(
+        device.unknownLanguageCode ? std::nullopt
+                                   : std::optional<LanguageEnum>(device.system->language));
+    _inactivityCard->adoptValueIfUnset(device.system->inactivityTime);
+}
+
 void DeviceInfoView::_showSettings(const DevicePtr& device) {
     const bool connected = device->isConnected();
     if (_settings != nullptr && _settingsDevice == device && _settingsConnected == connected) {
-        // The cards keep the user's choices; only a value the card could not show yet is taken.
-        if (_inactivityCard != nullptr && device->system)
-            _inactivityCard->adoptValueIfUnset(device->system->inactivityTime);
+        _syncSettingsControls(*device);
         return;
     }
     if (_settings != nullptr) {
@@ -82,6 +103,7 @@ void DeviceInfoView::_showSettings(const DevicePtr& device) {
     _settingsConnected = connected;
     _languageCard = nullptr;
     _inactivityCard = nullptr;
+    _waiting = nullptr;
     _disconnected = nullptr;
 
     _settings = new QWidget;
@@ -89,20 +111,27 @@ void DeviceInfoView::_showSettings(const DevicePtr& device) {
     settings->setContentsMargins(0, 0, 0, 0);
     settings->setSpacing(AppSpace::xl);
     if (connected) {
+        _waiting = styledLabel("Aguardando o dispositivo informar suas configurações...",
+                               AppTextStyles::normal(QColor(AppColors::secondaryText)));
+        _waiting->setObjectName("settingsWaiting");
         _languageCard = new CustomLanguageCard([device](LanguageEnum language) {
-            sendSetting(device, [language](DeviceSystemModel& system) {
-                system.language = language;
+            sendSetting(device, [language](DeviceModel& record) {
+                record.system->language = language;
+                // Chosen by the user: the instrument's unread byte is replaced on purpose.
+                record.unknownLanguageCode.reset();
             });
         });
-        const std::int64_t inactivity = device->system ? device->system->inactivityTime : 0;
-        _inactivityCard = new CustomIntegerSelectionCard(
-            inactivity, "Inatividade", "minutos", [device](int minutes) {
-                sendSetting(device, [minutes](DeviceSystemModel& system) {
-                    system.inactivityTime = minutes;
+        // The value comes with the first status (_syncSettingsControls).
+        _inactivityCard =
+            new CustomIntegerSelectionCard(0, "Inatividade", "minutos", [device](int minutes) {
+                sendSetting(device, [minutes](DeviceModel& record) {
+                    record.system->inactivityTime = minutes;
                 });
             });
+        settings->addWidget(_waiting);
         settings->addWidget(_languageCard, 0, Qt::AlignLeft);
         settings->addWidget(_inactivityCard, 0, Qt::AlignLeft);
+        _syncSettingsControls(*device);
     } else {
         _disconnected = styledLabel("Conecte o dispositivo para alterar configurações",
                                     AppTextStyles::normal(QColor(AppColors::secondaryText)));

@@ -4,10 +4,8 @@
 #include <QVBoxLayout>
 
 #include "core/extensions/test_list_extension.h"
-#include "core/helpers/app_helper.h"
 #include "core/services/test_file_service.h"
 #include "kovu_comm_usb/usb_device_service.h"
-#include "kovu_exception/kovu_exception.h"
 
 namespace zelmor {
 
@@ -15,6 +13,9 @@ DeviceTestsListedView::DeviceTestsListedView(DeviceCubit& cubit, TestFileService
                                              QWidget* parent)
     : DeviceTestsView(cubit, tests, kRoute, "Ensaios no dispositivo", parent) {
     setObjectName("deviceTestsListedView");
+    // A download written takes its row's "Baixar ensaio" away at once, not at the next
+    // periodic refresh.
+    connect(&_tests, &TestFileService::operationFinished, this, [this] { refreshNow(); });
     startFollowing();
 }
 
@@ -32,22 +33,39 @@ TestList DeviceTestsListedView::testsOf(const DeviceModel& device) const {
     return TestListExtension::getSavedDevice(*device.tests);
 }
 
+QString DeviceTestsListedView::deleteQuestionText(const DeviceModel& device,
+                                                  const TestModel& test) {
+    QString text = QStringLiteral(
+                       "Tem certeza que deseja excluir este ensaio do dispositivo %1? Ele será "
+                       "apagado da memória do dispositivo.")
+                       .arg(QString::fromStdString(UsbDeviceService::deviceLabel(device)));
+    if (!test.isSavedLocal()) {
+        text += QStringLiteral(
+            " Este ensaio ainda não foi baixado para o seu computador e será perdido.");
+    }
+    return text;
+}
+
 CustomTestsView::Actions DeviceTestsListedView::actionsFor(const DevicePtr& device) {
     QPointer<DeviceTestsListedView> self(this);
     TestFileService* files = &_tests;
+    DeviceCubit* cubit = &_cubit;
     CustomTestsView::Actions actions;
-    actions.onDeleteTest = [self, device](const TestPtr& test) {
-        // Unplugged since the list was drawn: nothing to send to; the refresh shows why.
-        if (device->isConnected()) {
-            try {
-                UsbDeviceService::deleteTest(*device, *test);
-                AppHelper::displayAlertSuccess("Ensaio " + test->name + " excluído com sucesso");
-            } catch (...) {
-                KovuException::handleCurrent();
-            }
-        }
-        // The test left the instrument's list the moment the command went out.
-        if (self) self->refreshNow();
+    // The row stays until the instrument confirms; then the refresh drops it.
+    const auto erase = [self, cubit, device](const TestPtr& test, bool downloadFirst) {
+        cubit->deleteTestOnDevice(device, test, downloadFirst, [self](bool) {
+            if (self)
+                self->refreshNow();
+        });
+    };
+    actions.onDeleteTest = [erase](const TestPtr& test) { erase(test, false); };
+    actions.onDownloadAndDeleteTest = [erase](const TestPtr& test) { erase(test, true); };
+    actions.deleteQuestion = [device](const TestModel& test) {
+        return CustomTestTableCard::DeleteQuestion{
+            .title = QStringLiteral("Excluir ensaio do dispositivo?"),
+            .message = deleteQuestionText(*device, test),
+            .offerDownloadFirst = !test.isSavedLocal(),
+        };
     };
     actions.onDownloadTest = [files](const TestPtr& test) { files->downloadFromDevice({test}); };
     actions.onDownloadSelected = [files](const TestList& tests) {

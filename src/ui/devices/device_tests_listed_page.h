@@ -8,7 +8,7 @@
 namespace zelmor {
 
 // The tests stored on the opened instrument, while it is connected: download one or the ticked
-// ones, or delete one from the instrument's memory.
+// ones, or delete one from the instrument's memory (after downloading it, when the user asks).
 class DeviceTestsListedView : public DeviceTestsView {
     Q_OBJECT
 
@@ -16,6 +16,10 @@ public:
     static constexpr const char* kRoute = AppRoutes::testsListed.data();
 
     DeviceTestsListedView(DeviceCubit& cubit, TestFileService& tests, QWidget* parent = nullptr);
+
+    // The delete confirmation: the test is erased from the named instrument, and is lost when
+    // it has no copy on this computer.
+    static QString deleteQuestionText(const DeviceModel& device, const TestModel& test);
 
 protected:
     bool listsTestsOf(const DeviceModel& device) const override;

@@ -48,7 +48,11 @@ void DeviceTestsView::rebuild(const DeviceCubitState& state) {
     std::vector<const TestModel*> listed;
     listed.reserve(tests.size());
     for (const TestPtr& test : tests) listed.push_back(test.get());
-    if (_panel != nullptr && _shownDevice == device && listed == _listed) return;
+    if (_panel != nullptr && _shownDevice == device && listed == _listed) {
+        // The same tests: only what a row offers may have changed (a download written).
+        _panel->refreshRows();
+        return;
+    }
     _clear();
     _shownDevice = device;
     _listed = std::move(listed);

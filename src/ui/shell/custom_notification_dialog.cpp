@@ -1,5 +1,8 @@
 #include "ui/shell/custom_notification_dialog.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -99,13 +102,43 @@ CustomNotificationDialog::CustomNotificationDialog(Content content, QWidget* par
         QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                        " border-radius: 6px; font-size: 16px; font-weight: bold; }")
             .arg(shell::kBrandRed.name()));
-    for (QPushButton* button : {_cancelButton, _confirmButton}) {
+    std::vector<QPushButton*> row{_cancelButton};
+    if (!_content.alternativeText.isEmpty()) {
+        _alternativeButton = new QPushButton(_content.alternativeText, this);
+        _alternativeButton->setObjectName("alternativeButton");
+        _alternativeButton->setStyleSheet(
+            QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1;"
+                           " border-radius: 6px; font-size: 16px; font-weight: bold; }")
+                .arg(shell::kBrandRed.name()));
+        row.push_back(_alternativeButton);
+        connect(_alternativeButton, &QPushButton::clicked, this, [this] {
+            if (_content.onAlternative)
+                _content.onAlternative(*this);
+        });
+    }
+    row.push_back(_confirmButton);
+    int buttonsWidth = buttons->contentsMargins().left() + buttons->contentsMargins().right();
+    for (QPushButton* button : row) {
         button->setFixedHeight(kButtonHeight);
         button->setCursor(Qt::PointingHandCursor);
         // Enter is handled by the dialog itself; a default button would answer it twice.
         button->setAutoDefault(false);
         button->setDefault(false);
         buttons->addWidget(button, 1);
+        // Equal shares that still hold the longest text with some air around it.
+        buttonsWidth += buttons->spacing();
+    }
+    int widest = 0;
+    for (QPushButton* button : row) {
+        QFont font = button->font();
+        font.setPixelSize(16);
+        font.setBold(true);
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(button->text()) + 32);
+    }
+    buttonsWidth += widest * int(row.size()) - buttons->spacing();
+    if (buttonsWidth > minimumWidth()) {
+        setMinimumWidth(buttonsWidth);
+        setMaximumWidth(std::max(maximumWidth(), buttonsWidth));
     }
     column->addLayout(buttons);
 

@@ -28,6 +28,10 @@ public:
         Action onCancel;
         // Runs on confirm; it closes the dialog itself when the work is done.
         Action onConfirm;
+        // A third choice, between cancel and confirm; none while the text is empty. Runs like
+        // onConfirm.
+        QString alternativeText;
+        Action onAlternative;
     };
 
     static constexpr int kButtonHeight = 50;
@@ -38,6 +42,8 @@ public:
     const Content& content() const { return _content; }
     QPushButton* cancelButton() const { return _cancelButton; }
     QPushButton* confirmButton() const { return _confirmButton; }
+    // Null without a third choice.
+    QPushButton* alternativeButton() const { return _alternativeButton; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,6 +56,7 @@ private:
     Content _content;
     QPushButton* _cancelButton = nullptr;
     QPushButton* _confirmButton = nullptr;
+    QPushButton* _alternativeButton = nullptr;
 };
 
 }  // namespace zelmor
