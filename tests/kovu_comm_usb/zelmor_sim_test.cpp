@@ -247,6 +247,58 @@ TEST_F(ZelmorSim, SendsStatusAndObeysCommands) {
     EXPECT_EQ(endpoints()[0]["status"], "disconnected");
 }
 
+TEST_F(ZelmorSim, TheLogsCarryTheCertificateInForceAndTheNewestTheStatusOne) {
+    const struct {
+        const char* model;
+        DeviceTypeEnum type;
+        int days;
+    } cases[] = {
+        {"VENTO8000", DeviceTypeEnum::ttr, 20},
+        {"MARLO1", DeviceTypeEnum::milliohmmeter, -40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        fs::remove_all(path("drive"));
+        QStringList args = arguments(c.model, 12);
+        args << "--calibration-days" << QString::number(c.days);
+        SimProcess sim(args);
+        const auto ready = sim.waitForLine("ready");
+        ASSERT_TRUE(ready) << sim.transcript();
+        const int fd = openPort(portOf(*ready));
+        ASSERT_GE(fd, 0);
+        const auto status = nextStatus(fd, c.type);
+        close(fd);
+        ASSERT_TRUE(status && status->calibration) << sim.transcript();
+        const auto& certificate = *status->calibration;
+        const QDateTime now = QDateTime::currentDateTime();
+        // Expiring or expired by whole days from today, on the instrument's clock.
+        const QDate today = now.date();
+        EXPECT_EQ(certificate.nextCalibrationAt->date(), today.addDays(c.days));
+        EXPECT_EQ(certificate.nextCalibrationAt->time(), QTime(0, 0));
+
+        std::vector<TestPtr> tests;
+        for (const auto& entry : fs::directory_iterator(path("drive")))
+            tests.push_back(TestFileAdapter::loadFromFile(entry.path()));
+        ASSERT_EQ(tests.size(), 12u);
+        int carryingTheStatusOne = 0;
+        for (const TestPtr& test : tests) {
+            const auto& logged = *test->device->calibration;
+            if (test->createdAt->date() >= today.addDays(-1)) {
+                ++carryingTheStatusOne;
+                EXPECT_EQ(logged.certificateId, certificate.certificateId);
+                EXPECT_EQ(logged.nextCalibrationAt, certificate.nextCalibrationAt);
+                EXPECT_EQ(*logged.nextCalibrationAt < *test->createdAt, c.days < 0);
+            } else {
+                // Older tests: the yearly certificate of their time, valid when recorded.
+                EXPECT_NE(logged.certificateId, certificate.certificateId);
+                EXPECT_GT(*logged.nextCalibrationAt, *test->createdAt);
+                EXPECT_LE(*logged.nextCalibrationAt, test->createdAt->addDays(366));
+            }
+        }
+        EXPECT_GE(carryingTheStatusOne, 3);
+    }
+}
+
 TEST_F(ZelmorSim, UnplugMarksTheEndpointAndBreaksTheLine) {
     QStringList args = arguments("QUILL", 1);
     args << "--unplug-after"

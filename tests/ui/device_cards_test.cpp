@@ -4,8 +4,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -231,12 +233,102 @@ TEST_F(DragRowTest, DraggingMovesTheRowByTheDraggedDistanceWithoutClickingACard)
     EXPECT_EQ(spies[3]->size(), 1);
 }
 
-TEST_F(DragRowTest, TheWheelIsLeftToThePage) {
-    QWheelEvent wheel(QPointF(100, 100), QPointF(row.mapToGlobal(QPoint(100, 100))), QPoint(),
-                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+// One wheel event over the row's viewport, as a mouse sends it; whether the row took it.
+bool turnWheel(CustomHorizontalDragRow& row, QPoint angle, QPoint pixels = {}) {
+    QWheelEvent wheel(QPointF(100, 100), QPointF(row.mapToGlobal(QPoint(100, 100))), pixels, angle,
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(row.viewport(), &wheel);
+    return wheel.isAccepted();
+}
+
+// Whether the whole of `widget` shows in the row's viewport.
+bool wholeInView(const CustomHorizontalDragRow& row, const QWidget* widget) {
+    const QRect shown(widget->mapTo(row.viewport(), QPoint(0, 0)), widget->size());
+    return row.viewport()->rect().contains(shown);
+}
+
+TEST_F(DragRowTest, TheWheelMovesAnOverflowingRowSidewaysThenLeavesItToThePage) {
+    ASSERT_TRUE(row.overflows());
+    EXPECT_TRUE(row.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(row.height(), 230);
+    EXPECT_FALSE(wholeInView(row, row.items().back()));
+    const int halfCard = (CustomDeviceConnectedCard::kWidth + 12) / 2;
+
+    // Turned down, the wheel moves the row to the right by half a card a notch; up, back.
+    EXPECT_TRUE(turnWheel(row, QPoint(0, -120)));
+    EXPECT_EQ(row.offset(), halfCard);
+    EXPECT_TRUE(turnWheel(row, QPoint(0, 120)));
     EXPECT_EQ(row.offset(), 0);
-    EXPECT_FALSE(wheel.isAccepted());
+    // At the start the wheel goes on to the page.
+    EXPECT_FALSE(turnWheel(row, QPoint(0, 120)));
+    EXPECT_EQ(row.offset(), 0);
+    // A sideways wheel and a touchpad's pixels move it their own way.
+    EXPECT_TRUE(turnWheel(row, QPoint(-120, 0)));
+    EXPECT_EQ(row.offset(), halfCard);
+    EXPECT_TRUE(turnWheel(row, QPoint(0, -30), QPoint(0, -40)));
+    EXPECT_EQ(row.offset(), halfCard + 40);
+
+    int notches = 0;
+    while (notches < 20 && turnWheel(row, QPoint(0, -120)))
+        ++notches;
+    EXPECT_LT(notches, 8);
+    EXPECT_EQ(row.offset(), row.horizontalScrollBar()->maximum());
+    EXPECT_TRUE(wholeInView(row, row.items().back()));
+    for (const auto& spy : spies)
+        EXPECT_EQ(spy->size(), 0);
+}
+
+TEST_F(DragRowTest, TheKeyboardMovesBetweenTheCardsShowsTheFocusedOneAndOpensIt) {
+    QApplication::setActiveWindow(&row);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&row));
+    const QList<QWidget*>& cards = row.items();
+    cards[0]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(cards[0]->hasFocus());
+
+    QTest::keyClick(cards[0], Qt::Key_Tab);
+    EXPECT_TRUE(cards[1]->hasFocus());
+    QTest::keyClick(cards[1], Qt::Key_Right);
+    EXPECT_TRUE(cards[2]->hasFocus());
+    QTest::keyClick(cards[2], Qt::Key_End);
+    EXPECT_TRUE(cards[4]->hasFocus());
+    EXPECT_TRUE(wholeInView(row, cards[4]));
+    // At the end Right stays on the last card.
+    QTest::keyClick(cards[4], Qt::Key_Right);
+    EXPECT_TRUE(cards[4]->hasFocus());
+    QTest::keyClick(cards[4], Qt::Key_Left);
+    EXPECT_TRUE(cards[3]->hasFocus());
+    QTest::keyClick(cards[3], Qt::Key_Home);
+    EXPECT_TRUE(cards[0]->hasFocus());
+    EXPECT_EQ(row.offset(), 0);
+
+    // Enter, Return and Space open the focused card, a held key once.
+    cards[2]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cards[2], Qt::Key_Return);
+    QTest::keyClick(cards[2], Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(cards[2], Qt::Key_Space);
+    QTest::keyEvent(QTest::KeyAction::Press, cards[2], Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(cards[2], &repeat);
+    EXPECT_EQ(spies[2]->size(), 4);
+    for (const int other : {0, 1, 3, 4})
+        EXPECT_EQ(spies[std::size_t(other)]->size(), 0);
+    // A click opens a card without leaving a focus ring on it.
+    QTest::mouseClick(cards[4], Qt::LeftButton);
+    EXPECT_EQ(spies[4]->size(), 1);
+    EXPECT_FALSE(cards[4]->hasFocus());
+}
+
+TEST(DeviceCards, ARowThatFitsHasNoScrollBarAndLeavesTheWheelToThePage) {
+    CustomHorizontalDragRow row(230, 12, "Nenhum dispositivo conectado");
+    row.resize(800, 230);
+    row.setItems({new CustomDeviceConnectedCard(
+        deviceOf(DeviceModelVersionEnum::groundMeterQuill, "SN-1"))});
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    EXPECT_FALSE(row.overflows());
+    EXPECT_FALSE(row.horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(turnWheel(row, QPoint(0, -120)));
+    EXPECT_EQ(row.offset(), 0);
 }
 
 TEST(DeviceCards, AnEmptyRowSaysSo) {

@@ -2,6 +2,7 @@
 // on a pseudo-terminal, the scripted monitor library reports it, and the program's transport,
 // registry, test file service and DeviceCubit feed the screens on Qt's offscreen platform.
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,7 +15,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "core/services/folder_picker.h"
 #include "core/services/user_local_storage_service.h"
@@ -225,6 +228,58 @@ TEST_F(DeviceScreensFlow, APluggedInstrumentAppearsUnderConnectedAndOpensItsInfo
     EXPECT_EQ(view->inactivityCard()->label(), "Inatividade");
     EXPECT_EQ(view->disconnectedLabel(), nullptr);
     saveSettledScreenshot(*window, "device_info_connected");
+}
+
+TEST_F(DeviceScreensFlow, FiveInstrumentsOverflowTheRowAndTheWheelReachesTheFifth) {
+    // One instrument of each kind, as the demo plugs them in.
+    const char* models[] = {"TALON15", "MARLO10", "MARLO1", "QUILL", "VENTO8000"};
+    std::vector<std::unique_ptr<Simulator>> sims;
+    for (const char* model : models) {
+        const QString serial = QString("ZD-%1").arg(model);
+        sims.push_back(std::make_unique<Simulator>(
+            QStringList{"--model", model, "--serial", serial, "--tests", "2", "--status-every", "1",
+                        "--drive", QString::fromStdString((root / model).string()),
+                        "--monitor-file", QString::fromStdString(monitorFile.string())}));
+        ASSERT_TRUE(sims.back()->started());
+    }
+    window->resize(1280, 720);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto cards = home()->connectedCards();
+            return cards.size() == 5 &&
+                   std::all_of(cards.begin(), cards.end(), [](CustomDeviceConnectedCard* card) {
+                       return !card->device()->serialNumber.empty();
+                   });
+        },
+        kDeviceWaitMs));
+    CustomHorizontalDragRow* row = home()->connectedRow();
+    const auto inView = [row](QWidget* card) {
+        const QRect shown(card->mapTo(row->viewport(), QPoint(0, 0)), card->size());
+        return row->viewport()->rect().contains(shown);
+    };
+    QWidget* fifth = home()->connectedCards().back();
+    // The page lays the new cards out in a few passes; then the fifth lies beyond the right edge.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->overflows() && !inView(fifth); }, 3000));
+    EXPECT_TRUE(row->horizontalScrollBar()->isVisible());
+    saveSettledScreenshot(*window, "device_home_five_instruments");
+
+    // The wheel over the row, turned towards the user, as a mouse sends it.
+    for (int notch = 0; notch < 10 && !inView(fifth); ++notch) {
+        const QPoint at = row->viewport()->rect().center();
+        QWheelEvent wheel(at, row->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(row->viewport(), &wheel);
+    }
+    EXPECT_TRUE(inView(fifth));
+    saveSettledScreenshot(*window, "device_home_five_instruments_scrolled");
+
+    // Enter on the focused fifth card opens it.
+    QApplication::setActiveWindow(window.get());
+    fifth->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(fifth->hasFocus());
+    saveSettledScreenshot(*window, "device_home_focused_card");
+    QTest::keyClick(fifth, Qt::Key_Return);
+    EXPECT_EQ(NavigationController::currentPath(), DeviceInfoView::kRoute);
 }
 
 TEST_F(DeviceScreensFlow, ChoosingAnInactivityTimeSendsTheSettingsTheInstrumentReportsBack) {

@@ -51,7 +51,10 @@ struct Options {
     DeviceModelVersionEnum model{};
     std::string serial;
     fs::path drive;
-    int tests = 5;
+    std::optional<int> tests;
+    std::uint64_t seed = 1;
+    std::optional<std::int64_t> startTime;
+    int calibrationDays = 180;
     fs::path monitorFile;
     std::optional<double> unplugAfter;
     double statusEvery = 3.0;
@@ -84,12 +87,29 @@ void printHelp() {
         "while the port is open and obeys the program's commands. One line per event goes to\n"
         "standard output. SIGINT, SIGTERM or --unplug-after unplug it.\n"
         "\n"
+        "The drive tells a story of its kind: named assets (MOTOR 12, DJ-52 A, TR-02 ...)\n"
+        "tested again in each of the four years before the start's year, a few of them\n"
+        "failing, and the tests recorded today, which end a quarter of an hour before the\n"
+        "start. The same seed gives the same years of history in every run of one calendar\n"
+        "year, byte for byte; today's tests take their times from the start, so every run\n"
+        "records them anew under the same test numbers, as an instrument does after its\n"
+        "memory is cleared. With --start-time the whole drive is the same in every run.\n"
+        "Each log carries the calibration certificate in force when it was recorded; today's\n"
+        "tests and the status carry the instrument's certificate of now.\n"
+        "\n"
         "Options:\n"
         "      --model MODEL            MARLO1 MARLO10 MARLO100 MARLO200 TALON5 TALON10\n"
         "                               TALON15 QUILL VENTO8000\n"
         "      --serial SERIAL          the serial number, at most 12 characters\n"
         "      --drive DIR              the folder that stands for the instrument's drive\n"
-        "      --tests N                test logs to write, 0 to 10000 (default 5)\n"
+        "      --tests N                keep only the N newest tests of the story, 0 to 10000;\n"
+        "                               more than the story holds adds routine tests over its\n"
+        "                               years (default: the whole story)\n"
+        "      --seed N                 the story's seed, 0 to 2^64-1 (default 1)\n"
+        "      --start-time TIME        the run's start on the instrument's clock,\n"
+        "                               'YYYY-MM-DD HH:MM[:SS]' (default: now)\n"
+        "      --calibration-days N     days until the calibration certificate expires;\n"
+        "                               negative: expired that many days ago (default 180)\n"
         "      --monitor-file FILE      the scripted monitor's endpoint file\n"
         "                               (default $ZELMOR_USB_MONITOR_SCRIPT)\n"
         "      --unplug-after SECONDS   unplug after this long\n"
@@ -102,6 +122,24 @@ void printHelp() {
         "  1  if the pseudo-terminal, the drive or the endpoint file cannot be used,\n"
         "  2  on a usage error.\n",
         stdout);
+}
+
+std::int64_t wallClockSeconds() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<std::int64_t>(now) + local.tm_gmtoff;
+}
+
+// 'YYYY-MM-DD HH:MM[:SS]' as the instrument's clock reads it.
+std::optional<std::int64_t> wallClockFromText(const std::string& text) {
+    std::tm fields{};
+    const char* end = strptime(text.c_str(), "%Y-%m-%d %H:%M", &fields);
+    if (end != nullptr && *end == ':')
+        end = strptime(end, ":%S", &fields);
+    if (end == nullptr || *end != '\0')
+        return std::nullopt;
+    return static_cast<std::int64_t>(timegm(&fields));
 }
 
 std::optional<DeviceModelVersionEnum> modelByName(std::string name) {
@@ -162,6 +200,26 @@ Options parse(int argc, char** argv) {
                 usage("--tests needs a whole number from 0 to 10000");
             }
             options.tests = static_cast<int>(tests);
+        } else if (flag == "--seed") {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
+            if (value.empty() || value[0] == '-' || *end != '\0' || errno == ERANGE) {
+                usage("--seed needs a whole number from 0 to 18446744073709551615");
+            }
+            options.seed = seed;
+        } else if (flag == "--start-time") {
+            options.startTime = wallClockFromText(value);
+            if (!options.startTime) {
+                usage("--start-time needs 'YYYY-MM-DD HH:MM[:SS]', not '" + value + "'");
+            }
+        } else if (flag == "--calibration-days") {
+            char* end = nullptr;
+            const long days = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || days < -3650 || days > 3650) {
+                usage("--calibration-days needs a whole number from -3650 to 3650");
+            }
+            options.calibrationDays = static_cast<int>(days);
         } else if (flag == "--monitor-file") {
             options.monitorFile = value;
         } else if (flag == "--unplug-after") {
@@ -181,13 +239,6 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
-std::int64_t wallClockSeconds() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return static_cast<std::int64_t>(now) + local.tm_gmtoff;
-}
-
 std::string wallClockText(std::int64_t ms) {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
     std::tm utc{};
@@ -202,8 +253,17 @@ public:
     explicit Simulator(Options options) : _options(std::move(options)) {}
 
     int run() {
-        writeSimulatedLogs(_options.drive, _options.model, _options.serial, _options.tests,
-                           wallClockSeconds());
+        const std::int64_t start = _options.startTime.value_or(wallClockSeconds());
+        _certificate = currentCertificate(_options.serial, start, _options.calibrationDays);
+        SimulatedDrive drive;
+        drive.model = _options.model;
+        drive.serialNumber = _options.serial;
+        drive.firmware = {kFirmware[0], kFirmware[1], kFirmware[2]};
+        drive.seed = _options.seed;
+        drive.start = start;
+        drive.certificate = _certificate;
+        drive.count = _options.tests;
+        writeSimulatedLogs(_options.drive, drive);
         openTerminal();
         announce();
         say("ready port=" + _slavePath + " pid=" + std::string(deviceModelPid(_options.model)) +
@@ -428,7 +488,6 @@ private:
 
     void sendStatus() {
         const int tests = countLogs();
-        const auto nextCalibration = wallClockSeconds() + 180 * 86400;
         StatusPacketBuilder status;
         status.serialNumber(_options.serial)
             .firmware(kFirmware[0], kFirmware[1], kFirmware[2])
@@ -436,8 +495,8 @@ private:
             .memoryPercent(static_cast<float>(tests * 100.0 / kTestCapacity))
             .language(_language)
             .inactivity(_inactivity)
-            .certificateId("ZC-" + _options.serial.substr(0, 8))
-            .calibrationTimestamp(nextCalibration);
+            .certificateId(_certificate.id)
+            .calibrationTimestamp(_certificate.expiresAt);
         const DeviceTypeEnum type = deviceModelType(_options.model);
         const bool hasUnit =
             type == DeviceTypeEnum::megohmmeter || type == DeviceTypeEnum::microohmmeter;
@@ -477,6 +536,7 @@ private:
     std::uint8_t _inactivity = 10;
     std::uint8_t _temperatureUnit = 0;
     std::int64_t _clockOffsetMs = 0;
+    CalibrationCertificate _certificate;
 };
 
 }  // namespace

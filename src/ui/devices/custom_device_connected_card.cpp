@@ -71,6 +71,7 @@ void CustomDeviceConnectedCard::paintEvent(QPaintEvent*) {
     if (isHovered()) {
         painter.fillPath(outline, QColor(255, 255, 255, 28));
     }
+    paintFocusRing(painter, QColor(AppColors::white), AppBox::radiusMedium);
 }
 
 }  // namespace zelmor

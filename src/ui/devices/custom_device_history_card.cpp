@@ -81,6 +81,7 @@ void CustomDeviceHistoryCard::paintEvent(QPaintEvent*) {
     painter.drawPixmap(QPointF(box.right() - AppSpace::xl - kArrowSize,
                                (box.height() - kArrowSize) / 2),
                        arrow);
+    paintFocusRing(painter, QColor(AppColors::primaryRed), AppBox::radiusMedium);
 }
 
 }  // namespace zelmor
