@@ -14,6 +14,7 @@
 
 #include "core/adapters/test_file_adapter.h"
 #include "core/judgement/asset_history.h"
+#include "core/judgement/calibration_validity.h"
 #include "domain/format/formatting_locale.h"
 #include "support/test_log_builder.h"
 
@@ -22,7 +23,9 @@ namespace {
 
 using Log = TestLogBuilder;
 
-TestPtr load(const Log& log) { return TestFileAdapter::loadFromBytes(log.build()); }
+TestPtr load(const Log& log) {
+    return TestFileAdapter::loadFromBytes(log.build());
+}
 
 std::int64_t utcSeconds(int year, int month, int day, int hour = 12) {
     return QDateTime(QDate(year, month, day), QTime(hour, 0), QTimeZone::utc()).toSecsSinceEpoch();
@@ -42,8 +45,12 @@ Log micro(float microohms) {
         .microohmmeterEntry(0, microohms * 2, 10.0f)
         .microohmmeterEntry(1, microohms, 10.0f);
 }
-Log ground(float ohms) { return Log::groundMeter().testType(1).f32At(148, ohms); }
-Log resistivity(float ohmMetres) { return Log::groundMeter().testType(2).f32At(152, ohmMetres); }
+Log ground(float ohms) {
+    return Log::groundMeter().testType(1).f32At(148, ohms);
+}
+Log resistivity(float ohmMetres) {
+    return Log::groundMeter().testType(2).f32At(152, ohmMetres);
+}
 Log ttr(float a, float b, float c) {
     return Log::ttr().infoU8(11, 1).f32At(144, a).f32At(148, b).f32At(152, c);
 }
@@ -87,8 +94,8 @@ TEST(AssetHistory, GroupsTheLocalScanByKindAndTrimmedNameWithoutCase) {
     std::vector<TestPtr> heads;
     for (const Scanned& s : scan) {
         Log log = s.log;
-        TestPtr test = load(log.name(s.name).index(s.number).createdAt(utcSeconds(2020, 1, 10) -
-                                                                       s.number * 86400));
+        TestPtr test = load(
+            log.name(s.name).index(s.number).createdAt(utcSeconds(2020, 1, 10) - s.number * 86400));
         test->pathLocal = s.path;
         heads.push_back(test);
     }
@@ -139,8 +146,7 @@ TEST(AssetHistory, ChangesAndAlertsAtTheirBoundaries) {
         bool alert;
     };
     const std::vector<Case> cases = {
-        {"insulation fell to half", insulation(100e6f), insulation(50e6f), "ir1min40", -0.5,
-         false},
+        {"insulation fell to half", insulation(100e6f), insulation(50e6f), "ir1min40", -0.5, false},
         {"insulation fell below half", insulation(100e6f), insulation(49e6f), "ir1min40", -0.51,
          true},
         {"insulation rose", insulation(100e6f), insulation(300e6f), "ir1min40", 2.0, false},
@@ -161,12 +167,12 @@ TEST(AssetHistory, ChangesAndAlertsAtTheirBoundaries) {
          "deviationB", -0.51, true},
         {"phase C moved 0.5 points down", ttr(0.0f, 0.0f, 0.2f), ttr(0.0f, 0.0f, -0.3f),
          "deviationC", -0.5, false},
-        {"pi crossed below 2.0", insulation(100e6f, 2.0f), insulation(100e6f, 1.99f), "pi",
-         -0.005, true},
+        {"pi crossed below 2.0", insulation(100e6f, 2.0f), insulation(100e6f, 1.99f), "pi", -0.005,
+         true},
         {"pi down to the limit", insulation(100e6f, 2.5f), insulation(100e6f, 2.0f), "pi", -0.2,
          false},
-        {"pi already below", insulation(100e6f, 1.9f), insulation(100e6f, 1.5f), "pi",
-         -0.4 / 1.9, false},
+        {"pi already below", insulation(100e6f, 1.9f), insulation(100e6f, 1.5f), "pi", -0.4 / 1.9,
+         false},
     };
     for (const Case& c : cases) {
         const AssetHistory history = AssetHistories::build(yearly({c.before, c.after}), {}, {});
@@ -262,12 +268,50 @@ TEST(AssetHistory, CalibrationInForceThroughItsExpiryDay) {
     };
     for (const Case& c : cases) {
         Log log = ground(5.0f);
-        const TestPtr test = load(log.createdAt(c.createdAt).nextCalibrationAt(c.nextCalibrationAt));
+        const TestPtr test =
+            load(log.createdAt(c.createdAt).nextCalibrationAt(c.nextCalibrationAt));
         const AssetHistory history = AssetHistories::build({test}, {"x.LOG"}, {});
         EXPECT_EQ(history.tests[0].calibrationValid, c.valid) << c.what;
+        EXPECT_EQ(CalibrationValidity::validOnTestDay(*test), c.valid) << c.what;
         const Json json = history.toJson()["tests"][0]["calibrationValid"];
         EXPECT_EQ(json, c.valid ? Json(*c.valid) : Json(nullptr)) << c.what;
     }
+}
+
+TEST(CalibrationValidity, AnInstrumentIsFlaggedAMonthAhead) {
+    FormattingLocale::setCurrent("pt_BR");
+    const QDate today(2026, 3, 10);
+    struct Case {
+        const char* what;
+        std::optional<QDate> expiry;
+        std::string notice;  // empty: none
+        std::string badge;
+    };
+    const std::vector<Case> cases = {
+        {"31 days left", today.addDays(31), "", ""},
+        {"30 days left", today.addDays(30), "Certificado de calibração vence em 30 dias",
+         "Calibração vence em 30 dias"},
+        {"one day left", today.addDays(1), "Certificado de calibração vence em 1 dia",
+         "Calibração vence em 1 dia"},
+        {"the expiry day", today, "Certificado de calibração vence hoje", "Calibração vence hoje"},
+        {"expired yesterday", today.addDays(-1),
+         "Certificado de calibração vencido desde 09/03/2026", "Calibração vencida"},
+        {"no date", std::nullopt, "", ""},
+    };
+    for (const Case& c : cases) {
+        DeviceModel device;
+        device.calibration.emplace();
+        device.calibration->nextCalibrationAt =
+            c.expiry ? std::optional<QDateTime>(QDateTime(*c.expiry, QTime(0, 0)))
+                     : std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(0));
+        const auto notice = CalibrationValidity::noticeFor(device, today);
+        EXPECT_EQ(notice ? notice->text() : std::string(), c.notice) << c.what;
+        EXPECT_EQ(notice ? notice->badgeText() : std::string(), c.badge) << c.what;
+    }
+    DeviceModel unknown;
+    unknown.calibration.reset();
+    EXPECT_FALSE(CalibrationValidity::noticeFor(unknown, today).has_value());
+    FormattingLocale::setCurrent("en_US");
 }
 
 TEST(AssetHistory, LoadsOnlyTheReadableLogsAndWritesJson) {
@@ -306,8 +350,9 @@ TEST(AssetHistory, TrendCriteriaInTheCriteriaFile) {
     EXPECT_EQ(read.trend.deviationShiftPoints, 0.2);
     EXPECT_EQ(read.trend.insulationDropRatio, 0.5);
     EXPECT_EQ(JudgementCriteria::fromJson(read.toJson()), read);
-    for (const char* bad : {R"({"trend": {"insulationDropRatio": -1}})",
-                            R"({"trend": {"speed": 1}})", R"({"trend": {"deviationShiftPoints": "1"}})"}) {
+    for (const char* bad :
+         {R"({"trend": {"insulationDropRatio": -1}})", R"({"trend": {"speed": 1}})",
+          R"({"trend": {"deviationShiftPoints": "1"}})"}) {
         EXPECT_THROW(JudgementCriteria::fromJson(Json::parse(bad)), FormatError) << bad;
     }
 }

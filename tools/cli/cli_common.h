@@ -72,5 +72,6 @@ int runPacket(const std::vector<std::string>& args);
 int runChart(const std::vector<std::string>& args);
 int runReport(const std::vector<std::string>& args);
 int runJudge(const std::vector<std::string>& args);
+int runHistory(const std::vector<std::string>& args);
 
 }  // namespace zelmor::cli

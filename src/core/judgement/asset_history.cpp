@@ -12,6 +12,7 @@
 
 #include "core/adapters/test_file_adapter.h"
 #include "core/judgement/judgement_figures.h"
+#include "domain/format/date_time_extension.h"
 #include "domain/format/number_extension.h"
 #include "domain/helpers/json_date_time.h"
 #include "domain/models/test_megohmmeter_model.h"
@@ -48,39 +49,39 @@ std::optional<double> readPi(const TestModel& test) {
 
 const std::array<FigureRow, 9> kFigures{{
     {DeviceTypeEnum::megohmmeter,
-     {"ir1min40", "IR1min a 40\u202F°C", Unit::ohms, Change::relative},
+     {"ir1min40", "IR1min a 40\u202F°C", "IR1min 40\u202F°C", Unit::ohms, Change::relative},
      "ir1min",
      readIr1min40},
     {DeviceTypeEnum::megohmmeter,
-     {"pi", "Índice de polarização (IP)", Unit::ratio, Change::relative},
+     {"pi", "Índice de polarização (IP)", "IP", Unit::ratio, Change::relative},
      "pi",
      readPi},
     {DeviceTypeEnum::microohmmeter,
-     {"resistance", "Resistência", Unit::ohms, Change::relative},
+     {"resistance", "Resistência", "Resistência", Unit::ohms, Change::relative},
      "resistance",
      JudgementFigures::finalResistanceOhms},
     {DeviceTypeEnum::milliohmmeter,
-     {"resistance", "Resistência", Unit::ohms, Change::relative},
+     {"resistance", "Resistência", "Resistência", Unit::ohms, Change::relative},
      "resistance",
      JudgementFigures::finalResistanceOhms},
     {DeviceTypeEnum::ttr,
-     {"deviationA", "Desvio da relação, fase A", Unit::percent, Change::points},
+     {"deviationA", "Desvio da relação, fase A", "Desvio A", Unit::percent, Change::points},
      "deviationA",
      [](const TestModel& t) { return JudgementFigures::ratioDeviation(t, 'A'); }},
     {DeviceTypeEnum::ttr,
-     {"deviationB", "Desvio da relação, fase B", Unit::percent, Change::points},
+     {"deviationB", "Desvio da relação, fase B", "Desvio B", Unit::percent, Change::points},
      "deviationB",
      [](const TestModel& t) { return JudgementFigures::ratioDeviation(t, 'B'); }},
     {DeviceTypeEnum::ttr,
-     {"deviationC", "Desvio da relação, fase C", Unit::percent, Change::points},
+     {"deviationC", "Desvio da relação, fase C", "Desvio C", Unit::percent, Change::points},
      "deviationC",
      [](const TestModel& t) { return JudgementFigures::ratioDeviation(t, 'C'); }},
     {DeviceTypeEnum::groundMeter,
-     {"resistance", "Resistência de aterramento", Unit::ohms, Change::relative},
+     {"resistance", "Resistência de aterramento", "Resistência", Unit::ohms, Change::relative},
      "groundResistance",
      JudgementFigures::finalResistanceOhms},
     {DeviceTypeEnum::groundMeter,
-     {"resistivity", "Resistividade do solo", Unit::ohmMetres, Change::relative},
+     {"resistivity", "Resistividade do solo", "Resistividade", Unit::ohmMetres, Change::relative},
      "",
      JudgementFigures::resistivityOhmMetres},
 }};
@@ -102,7 +103,7 @@ std::string trimmedName(std::string_view name) {
 
 qint64 recordedMs(const TestModel& test) {
     return test.createdAt && test.createdAt->isValid() ? test.createdAt->toMSecsSinceEpoch()
-                                                        : std::numeric_limits<qint64>::min();
+                                                       : std::numeric_limits<qint64>::min();
 }
 
 // Copies of one recorded test (the same instrument, test number and recording time) under
@@ -225,8 +226,9 @@ bool AssetHistoryEntry::hasAlert(std::string_view figure) const {
 std::vector<std::size_t> AssetHistory::figuresPresent() const {
     std::vector<std::size_t> present;
     for (std::size_t f = 0; f < figures.size(); ++f) {
-        if (std::any_of(tests.begin(), tests.end(),
-                        [f](const AssetHistoryEntry& entry) { return entry.values[f].has_value(); }))
+        if (std::any_of(tests.begin(), tests.end(), [f](const AssetHistoryEntry& entry) {
+                return entry.values[f].has_value();
+            }))
             present.push_back(f);
     }
     return present;
@@ -342,7 +344,8 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
 std::vector<AssetHistory> buildAll(const std::vector<TestPtr>& tests,
                                    const std::vector<std::string>& files,
                                    const JudgementCriteria& criteria) {
-    std::map<std::pair<std::string_view, std::string>, std::pair<std::vector<TestPtr>, std::vector<std::string>>>
+    std::map<std::pair<std::string_view, std::string>,
+             std::pair<std::vector<TestPtr>, std::vector<std::string>>>
         groups;
     for (std::size_t i = 0; i < tests.size(); ++i) {
         if (!tests[i])
@@ -383,6 +386,50 @@ std::vector<std::filesystem::path> localLogsOf(const std::vector<TestPtr>& scann
     return paths;
 }
 
+std::vector<std::string> tableHeader(const AssetHistory& history) {
+    std::vector<std::string> titles{"Data"};
+    for (std::size_t f : history.figuresPresent()) {
+        titles.emplace_back(history.figures[f].label);
+        titles.emplace_back("Variação");
+    }
+    titles.emplace_back("Parecer");
+    titles.emplace_back("Calibração");
+    return titles;
+}
+
+std::vector<std::vector<std::string>> tableRows(const AssetHistory& history) {
+    const std::vector<std::size_t> present = history.figuresPresent();
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(history.tests.size());
+    for (const AssetHistoryEntry& entry : history.tests) {
+        std::vector<std::string> row{DateTimeExtension::getDateTimeShort(entry.test->createdAt)};
+        for (std::size_t f : present) {
+            const TrendFigure& figure = history.figures[f];
+            std::string value = figure.valueText(entry.values[f]);
+            if (figure.name == "ir1min40" && entry.uncorrected)
+                value += " *";
+            std::string change = figure.changeText(entry.changes[f]);
+            if (entry.hasAlert(figure.name))
+                change += " (alerta)";
+            row.push_back(std::move(value));
+            row.push_back(std::move(change));
+        }
+        row.emplace_back(enumDisplay(entry.judgement.verdict));
+        row.emplace_back(!entry.calibrationValid   ? "--"
+                         : *entry.calibrationValid ? "Válida"
+                                                   : "Vencida");
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string tableNote(const AssetHistory& history) {
+    const bool any = std::any_of(history.tests.begin(), history.tests.end(),
+                                 [](const AssetHistoryEntry& entry) { return entry.uncorrected; });
+    return any ? "* Sem correção de temperatura: o ensaio não registrou a temperatura do material."
+               : std::string();
+}
+
 AssetHistory load(const std::vector<std::filesystem::path>& logs,
                   const JudgementCriteria& criteria) {
     std::vector<TestPtr> tests;
@@ -392,8 +439,8 @@ AssetHistory load(const std::vector<std::filesystem::path>& logs,
             tests.push_back(TestFileAdapter::loadFromFile(log));
             files.push_back(log.string());
         } catch (...) {
-            qCWarning(lcAssetHistory).noquote()
-                << "Leaving a log out of its asset's history:" << QString::fromStdString(log.string());
+            qCWarning(lcAssetHistory).noquote() << "Leaving a log out of its asset's history:"
+                                                << QString::fromStdString(log.string());
             KovuException::handleCurrent();
         }
     }

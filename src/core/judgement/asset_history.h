@@ -35,6 +35,7 @@ struct TrendFigure {
 
     std::string_view name;   // "ir1min40", "pi", "resistance", ...
     std::string_view title;  // "IR1min a 40 °C", ...
+    std::string_view label;  // as a column title: "IR1min 40 °C", "IP", "Desvio A", ...
     Unit unit = Unit::ohms;
     Change change = Change::relative;
 
@@ -116,6 +117,15 @@ std::vector<AssetHistory> buildAll(const std::vector<TestPtr>& tests,
 // file names are read once), oldest first.
 std::vector<std::filesystem::path> localLogsOf(const std::vector<TestPtr>& scanned,
                                                const AssetKey& asset);
+
+// The history as a table of texts, as the screen, the report and the command line show it: the
+// date, each figure the tests have with its change ("(alerta)" after a change that calls for a
+// look, " *" after a one-minute resistance without temperature correction), the verdict and the
+// calibration ("Válida", "Vencida" or "--").
+std::vector<std::string> tableHeader(const AssetHistory& history);
+std::vector<std::vector<std::string>> tableRows(const AssetHistory& history);
+// The note that explains " *", when a row has it; empty otherwise.
+std::string tableNote(const AssetHistory& history);
 
 // Reads the logs whole and builds their history. A log that cannot be read is left out and
 // noted in the developer log: one damaged file does not hide an asset's history.
