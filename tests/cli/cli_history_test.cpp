@@ -106,7 +106,7 @@ TEST_F(CliHistory, TextShowsEachAssetsTable) {
     EXPECT_NE(lines[1].find("Data"), std::string::npos);
     EXPECT_NE(lines[1].find("IR1min 40\u202F°C"), std::string::npos) << lines[1];
     EXPECT_NE(lines[3].find("300,00\u202FMΩ *"), std::string::npos) << lines[3];
-    EXPECT_NE(lines[3].find("\u221262,5\u202F% (alerta)"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("-62,5\u202F% (alerta)"), std::string::npos) << lines[3];
     EXPECT_NE(lines[4].find("Sem correção de temperatura"), std::string::npos);
 }
 

@@ -2,8 +2,10 @@
 // texts with the alerts written out, the trend chart's points, alerts and limit line.
 
 #include <QAbstractItemModel>
-#include <QLabel>
 #include <QDateTime>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimeZone>
@@ -90,11 +92,11 @@ TEST_F(AssetHistoryScreen, ThreeTestsWithAnAlertAndAnExpiredCalibration) {
               (QStringList{"Data", "IR1min 40\u202F°C", "Variação", "IP", "Variação", "Parecer",
                            "Calibração"}));
     EXPECT_EQ(rowTexts(view->table(), 0)[2], "--");
-    EXPECT_EQ(rowTexts(view->table(), 1)[2], "\u221212,5\u202F%");
+    EXPECT_EQ(rowTexts(view->table(), 1)[2], "-12,5\u202F%");
     const std::vector<std::string> last = rowTexts(view->table(), 2);
     EXPECT_EQ(last[1], "300,00\u202FMΩ *");
-    EXPECT_EQ(last[2], "\u221257,1\u202F% (alerta)");
-    EXPECT_EQ(last[4], "\u221220,8\u202F% (alerta)");
+    EXPECT_EQ(last[2], "-57,1\u202F% (alerta)");
+    EXPECT_EQ(last[4], "-20,8\u202F% (alerta)");
     EXPECT_EQ(last[5], "Reprovado");
     EXPECT_EQ(last[6], "Vencida");
     EXPECT_EQ(rowTexts(view->table(), 0)[6], "Válida");
@@ -138,7 +140,8 @@ TEST_F(AssetHistoryScreen, TwoHundredTestsOfATransformer) {
             .infoU8(11, 1)
             .f32At(144, 0.1f + drift)
             .f32At(148, -0.1f - drift / 2)
-            .f32At(152, 0.05f);
+            .f32At(152, 0.05f)
+            .u8At(156, 1);  // the windings' continuity checked
         tests.push_back(TestFileAdapter::loadFromBytes(log.build()));
     }
     AssetHistoryView* view = show(AssetHistories::build(tests, {}, {}));
@@ -151,6 +154,10 @@ TEST_F(AssetHistoryScreen, TwoHundredTestsOfATransformer) {
     ASSERT_NE(view->chart(0)->lowerLimitSeries(), nullptr);
     EXPECT_EQ(view->chart(0)->lowerLimitSeries()->at(0).y(), -0.5);
     saveScreenshot(*window, "asset_history_200_tests");
+    // The page scrolls to the table, and the table to its last rows.
+    auto* page = view->findChild<QScrollArea*>("assetHistoryScroll");
+    ASSERT_NE(page, nullptr);
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
     view->table()->table()->scrollToBottom();
     QTest::qWait(50);
     saveScreenshot(*window, "asset_history_200_tests_end");

@@ -173,7 +173,8 @@ std::string signedText(double value, int decimals) {
     const std::string text = NumberExtension::formatFixed(std::abs(value), decimals);
     if (std::round(value * std::pow(10.0, decimals)) == 0.0)
         return text;
-    return (value < 0 ? "\u2212" : "+") + text;
+    // The sign as every other number of the program writes it.
+    return (value < 0 ? "-" : "+") + text;
 }
 
 }  // namespace

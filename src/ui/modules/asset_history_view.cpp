@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -32,7 +33,9 @@ Q_LOGGING_CATEGORY(lcHistoryView, "zelmor.history.view")
 
 namespace {
 
-constexpr int kChartHeight = 300;
+constexpr int kChartHeight = 320;
+// The table's title, its column titles and about seven rows.
+constexpr int kTableMinHeight = 400;
 QString countText(std::size_t count, const char* one, const char* many) {
     return QString::number(count) + ' ' + QString::fromUtf8(count == 1 ? one : many);
 }
@@ -59,43 +62,57 @@ std::vector<QStringList> AssetHistoryView::rows(const AssetHistory& history) {
 AssetHistoryView::AssetHistoryView(AssetHistory history, QWidget* parent)
     : QWidget(parent), _history(std::move(history)) {
     setObjectName("assetHistory");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // The chart and a useful part of the table do not both fit under the title at 720 pixels:
+    // the page scrolls, the table keeps room for several rows.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("assetHistoryScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    content->setObjectName("assetHistoryContent");
+    scroll->setWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, AppSpace::main, 0);
     column->setSpacing(AppSpace::main);
 
     const std::size_t expired = std::count_if(
         _history.tests.begin(), _history.tests.end(),
         [](const AssetHistoryEntry& entry) { return entry.calibrationValid == false; });
-    QString subtitle =
+    const QString subtitle =
         fromStd(_history.asset) + QStringLiteral(" · ") + fromStd(enumDisplay(_history.kind));
-    column->addWidget(new CustomPageTitle(QString::fromUtf8(kTitle), subtitle, this));
+    column->addWidget(new CustomPageTitle(QString::fromUtf8(kTitle), subtitle, content));
 
+    // The figures' tabs at the left, what the history holds at the right.
+    auto* tabRow = new QHBoxLayout;
+    tabRow->setSpacing(AppSpace::n);
+    _shown = _history.figuresPresent();
+    if (_shown.size() > 1) {
+        for (std::size_t i = 0; i < _shown.size(); ++i) {
+            const TrendFigure& figure = _history.figures[_shown[i]];
+            auto* tab = new CustomTabButton(fromStd(figure.label), i == 0, content);
+            tab->setObjectName(QStringLiteral("assetHistoryTab_%1").arg(fromStd(figure.name)));
+            tab->setToolTip(fromStd(figure.title));
+            connect(tab, &QAbstractButton::clicked, this, [this, i] { showTab(int(i)); });
+            _tabs.push_back(tab);
+            tabRow->addWidget(tab, 0, Qt::AlignBottom);
+        }
+    }
+    tabRow->addStretch(1);
     QStringList facts{countText(_history.tests.size(), "ensaio", "ensaios"),
                       countText(_history.alertCount(), "alerta", "alertas")};
     if (expired > 0)
         facts << countText(expired, "ensaio com calibração vencida",
                            "ensaios com calibração vencida");
-    _summary = styledLabel(facts.join(QStringLiteral(" · ")), AppTextStyles::normal(), this);
+    _summary = styledLabel(facts.join(QStringLiteral(" · ")), AppTextStyles::normal(), content);
     _summary->setObjectName("assetHistorySummary");
-    column->addWidget(_summary);
+    tabRow->addWidget(_summary, 0, Qt::AlignBottom);
+    column->addLayout(tabRow);
 
-    _shown = _history.figuresPresent();
-    if (_shown.size() > 1) {
-        auto* tabRow = new QHBoxLayout;
-        tabRow->setSpacing(AppSpace::n);
-        for (std::size_t i = 0; i < _shown.size(); ++i) {
-            auto* tab =
-                new CustomTabButton(fromStd(_history.figures[_shown[i]].title), i == 0, this);
-            tab->setObjectName(QStringLiteral("assetHistoryTab_%1")
-                                   .arg(fromStd(_history.figures[_shown[i]].name)));
-            connect(tab, &QAbstractButton::clicked, this, [this, i] { showTab(int(i)); });
-            _tabs.push_back(tab);
-            tabRow->addWidget(tab);
-        }
-        tabRow->addStretch(1);
-        column->addLayout(tabRow);
-    }
-    auto* charts = new QWidget(this);
+    auto* charts = new QWidget(content);
     charts->setFixedHeight(kChartHeight);
     _chartStack = new QStackedLayout(charts);
     for (std::size_t f : _shown) {
@@ -118,12 +135,13 @@ AssetHistoryView::AssetHistoryView(AssetHistory history, QWidget* parent)
     std::vector<int> weights(std::size_t(titles.size()), 2);
     weights.front() = 3;
     _table = new CustomTableDynamicValuesCard(titles, TableCardRows(rows(_history)), weights,
-                                              Qt::AlignCenter, Qt::AlignCenter, this);
+                                              Qt::AlignCenter, Qt::AlignCenter, content);
     _table->setObjectName("assetHistoryTable");
+    _table->setMinimumHeight(kTableMinHeight);
     column->addWidget(_table, 1);
 
     if (const std::string note = AssetHistories::tableNote(_history); !note.empty()) {
-        auto* label = styledLabel(fromStd(note), AppTextStyles::s(), this);
+        auto* label = styledLabel(fromStd(note), AppTextStyles::s(), content);
         label->setObjectName("assetHistoryNote");
         column->addWidget(label);
     }

@@ -175,6 +175,11 @@ AssetTrendChart::AssetTrendChart(const AssetHistory& history, std::size_t figure
 
     double low = range.empty() ? 0.0 : *std::min_element(range.begin(), range.end());
     double high = range.empty() ? 1.0 : *std::max_element(range.begin(), range.end());
+    // A point on the highest or lowest value is drawn whole, clear of the plot's edge.
+    const double margin = (high > low ? high - low : std::max(std::abs(high), 1e-12)) * 0.08;
+    // Resistances are never drawn below zero for the room's sake.
+    low = low >= 0.0 ? std::max(0.0, low - margin) : low - margin;
+    high = high <= 0.0 ? std::min(0.0, high + margin) : high + margin;
     ChartAxes::Ticks values = ChartAxes::valueTicks(low / factor, high / factor, kMaxValueLabels,
                                                     /*fromZero=*/false);
     ChartAxes::applyTicks(_axisY, values, [&shown, largest, factor](double value) {
