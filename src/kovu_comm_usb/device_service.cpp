@@ -1,11 +1,13 @@
 #include "kovu_comm_usb/device_service.h"
 
+#include <QDate>
 #include <QLoggingCategory>
 #include <QPointer>
 
 #include "core/adapters/app_adapter.h"
 #include "core/adapters/device_adapter.h"
 #include "core/helpers/app_helper.h"
+#include "core/judgement/calibration_validity.h"
 #include "core/services/test_file_service.h"
 #include "core/storage/local_storage_service.h"
 #include "domain/enums/device_model_version_enum.h"
@@ -101,6 +103,7 @@ void DeviceService::_handleUsbDevicesCallback(const KovuUsbDeviceModel& endpoint
         if (endpoint.status == KovuUsbConnectionStatusEnum::disconnected) {
             // Bytes of a half-received packet belong to the connection that just ended.
             _assemblers.erase(endpoint.uniqueKey());
+            _calibrationAnnounced.erase(endpoint.uniqueKey());
             AppHelper::displayAlertError("Dispositivo " + device->serialNumber + " desconectado");
             _saveDevicesHistory();
         }
@@ -179,6 +182,11 @@ void DeviceService::_handleUsbDataCallback(const KovuUsbSerialDataModel& data) {
         }
         if (!decoded)
             return;
+        // The certificate's date comes with the first status after the plug-in.
+        if (const auto notice = CalibrationValidity::noticeFor(*device, QDate::currentDate());
+            notice && _calibrationAnnounced.insert(key).second) {
+            AppHelper::displayAlertInfo(notice->text());
+        }
         if (device->serialNumber != serialBefore || !loadedBefore) {
             // The drive may have been read before the serial number came: the tests read
             // then are tied to the instrument now, and the history learns who it is.

@@ -80,6 +80,8 @@ private:
     DeviceList _devices;
     // Received bytes per endpoint, until they form whole packets.
     std::unordered_map<std::string, std::unique_ptr<UsbFrameAssembler>> _assemblers;
+    // Connections whose calibration notice has been shown: once per plug-in.
+    std::unordered_set<std::string> _calibrationAnnounced;
     // What each device holds already, so attaching thousands of tests stays linear.
     struct AttachedTests {
         std::size_t count = 0;

@@ -63,6 +63,8 @@
 #include "ui/modules/result_chart_area.h"
 #include "ui/modules/result_frame.h"
 #include "ui/modules/result_screens.h"
+#include "ui/kit/custom_full_screen_view.h"
+#include "ui/modules/asset_history_view.h"
 #include "ui/modules/judgement_criteria_dialog.h"
 #include "ui/modules/verdict_card.h"
 #include "ui/modules/ttr/device_ttr_test_result_page.h"
@@ -755,6 +757,39 @@ TEST_F(ResultScreens, AFailureOfBackgroundWorkIsANoticeAndTheScreenGoesOn) {
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(notices.count(), 1);
+}
+
+// "Histórico do ativo" from the result screen: the local tests of the current test's asset,
+// whatever their file names and however the name's case and spaces were typed.
+TEST_F(ResultScreens, HistoryOfTheAssetFromTheResultScreen) {
+    window->resize(QSize(1280, 720));
+    std::vector<TestLogBuilder> logs;
+    int year = 2021;
+    for (const char* name : {"MOTOR 5", "motor 5 ", "Motor 5"}) {
+        TestLogBuilder log = megohmmeterRun(year - 2020, 14, 100e6f / float(year - 2020));
+        log.name(name).createdAt(QDateTime(QDate(year++, 4, 2), QTime(10, 0)).toSecsSinceEpoch());
+        logs.push_back(log);
+    }
+    openTests(DeviceTypeEnum::megohmmeter, logs);
+    auto* view = loadedScreen<DeviceMegohmmeterTestResultView>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->historyButton(), nullptr);
+    EXPECT_EQ(view->historyButton()->text(), "Histórico do ativo");
+    QTest::mouseClick(view->historyButton(), Qt::LeftButton);
+    AssetHistoryView* history = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            history = window->findChild<AssetHistoryView*>();
+            return history != nullptr && history->isVisible();
+        },
+        kLoadWaitMs));
+    EXPECT_EQ(history->history().tests.size(), 3u);
+    EXPECT_EQ(history->history().asset, "Motor 5");
+    EXPECT_EQ(history->table()->table()->model()->rowCount(), 3);
+    QTest::qWait(400);
+    saveScreenshot(*window, "result_asset_history");
+    if (auto* page = window->findChild<CustomFullScreenView*>())
+        page->close();
 }
 
 }  // namespace

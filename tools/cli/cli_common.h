@@ -73,5 +73,6 @@ int runChart(const std::vector<std::string>& args);
 int runReport(const std::vector<std::string>& args);
 int runImport(const std::vector<std::string>& args);
 int runJudge(const std::vector<std::string>& args);
+int runHistory(const std::vector<std::string>& args);
 
 }  // namespace zelmor::cli

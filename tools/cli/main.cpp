@@ -119,6 +119,19 @@ constexpr CommandHelp kCommands[] = {
      "  0  if every log was judged, whatever the verdicts,\n"
      "  1  if a log or the criteria file cannot be read (a wrong key is named by its path),\n"
      "  2  on a usage error.\n"},
+    {"history", "history [--json] [--criteria FILE.json] PATH...",
+     "Groups the logs by asset (the instrument kind and the test name, trimmed and compared\n"
+     "without case) and prints each asset's tests in date order: the figures its trend is\n"
+     "followed by, each one's change from the previous test, the alerts, the verdict and\n"
+     "whether the instrument's calibration was in force. PATH is a log or a folder searched\n"
+     "recursively for .LOG files; a damaged log found in a folder is named and left out.\n",
+     "      --criteria FILE.json  the limits and alert rules instead of the defaults: the\n"
+     "                            criteria of judge, and \"trend\": {\"insulationDropRatio\",\n"
+     "                            \"resistanceRisePercent\", \"deviationShiftPoints\"}\n"
+     "      --json                one JSON array, an object per asset sorted by kind and name\n",
+     "  0  if the history was printed,\n"
+     "  1  if a path or the criteria file cannot be read,\n"
+     "  2  on a usage error.\n"},
 };
 
 const CommandHelp* findCommand(const std::string& name) {
@@ -269,6 +282,9 @@ int main(int argc, char** argv) {
     }
     if (command == "judge") {
         return runJudge(args);
+    }
+    if (command == "history") {
+        return runHistory(args);
     }
     std::cerr << "zelmor-cli: unknown command '" << command << "'\n";
     printUsage();

@@ -124,10 +124,26 @@ JudgementCriteria JudgementCriteria::fromJson(const Json& json) {
                         low.poleImbalancePercent = number(v, p);
                     }}});
           }},
-         {"ground", [&](const Json& group, const std::string& path) {
+         {"ground",
+          [&](const Json& group, const std::string& path) {
               readKeys(group, path, {{"maxOhms", [&](const Json& v, const std::string& p) {
                                           criteria.ground.maxOhms = number(v, p);
                                       }}});
+          }},
+         {"trend", [&](const Json& group, const std::string& path) {
+              TrendCriteria& trend = criteria.trend;
+              readKeys(group, path,
+                       {{"insulationDropRatio",
+                         [&](const Json& v, const std::string& p) {
+                             trend.insulationDropRatio = number(v, p);
+                         }},
+                        {"resistanceRisePercent",
+                         [&](const Json& v, const std::string& p) {
+                             trend.resistanceRisePercent = number(v, p);
+                         }},
+                        {"deviationShiftPoints", [&](const Json& v, const std::string& p) {
+                             trend.deviationShiftPoints = number(v, p);
+                         }}});
           }}});
     if (const auto problems = criteria.problems(); !problems.empty()) {
         const CriteriaProblem& first = problems.front();
@@ -152,6 +168,11 @@ Json JudgementCriteria::toJson() const {
         {"poleImbalancePercent", lowResistance.poleImbalancePercent},
     };
     json["ground"] = {{"maxOhms", ground.maxOhms}};
+    json["trend"] = {
+        {"insulationDropRatio", trend.insulationDropRatio},
+        {"resistanceRisePercent", trend.resistanceRisePercent},
+        {"deviationShiftPoints", trend.deviationShiftPoints},
+    };
     return json;
 }
 
@@ -176,6 +197,15 @@ std::vector<CriteriaProblem> JudgementCriteria::problems() const {
     }
     if (ground.maxOhms < 0.0) {
         found.push_back({"ground.maxOhms", Kind::negative});
+    }
+    if (trend.insulationDropRatio < 0.0) {
+        found.push_back({"trend.insulationDropRatio", Kind::negative});
+    }
+    if (trend.resistanceRisePercent < 0.0) {
+        found.push_back({"trend.resistanceRisePercent", Kind::negative});
+    }
+    if (trend.deviationShiftPoints < 0.0) {
+        found.push_back({"trend.deviationShiftPoints", Kind::negative});
     }
     return found;
 }

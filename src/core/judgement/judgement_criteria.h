@@ -84,6 +84,20 @@ struct GroundCriteria {
     bool operator==(const GroundCriteria&) const = default;
 };
 
+// When a change between an asset's consecutive tests calls for a look, whatever the verdicts of
+// the two: a winding that lost half its insulation resistance in a year still passes its minimum,
+// and is the one to watch.
+struct TrendCriteria {
+    // `ir1min40` fell to less than this share of the previous test's.
+    double insulationDropRatio = 0.5;
+    // `resistance` rose by more than this, in percent of the previous test's.
+    double resistanceRisePercent = 50.0;
+    // A TTR deviation moved by more than this many percentage points.
+    double deviationShiftPoints = 0.5;
+
+    bool operator==(const TrendCriteria&) const = default;
+};
+
 // A limit the user gave that cannot be judged against.
 struct CriteriaProblem {
     enum class Kind { negative, notPositive };
@@ -99,6 +113,7 @@ struct JudgementCriteria {
     TurnsRatioCriteria turnsRatio;
     LowResistanceCriteria lowResistance;
     GroundCriteria ground;
+    TrendCriteria trend;
 
     // Reads the JSON form strictly: an unknown key, a value of the wrong type, an unknown name
     // or a limit that problems() refuses is a FormatError whose message starts with the key's

@@ -5,6 +5,7 @@
 #include "domain/models/test_ground_meter_model.h"
 #include "domain/models/test_microohmmeter_model.h"
 #include "domain/models/test_milliohmmeter_model.h"
+#include "domain/models/test_ttr_model.h"
 
 namespace zelmor::JudgementFigures {
 
@@ -77,6 +78,45 @@ std::optional<double> finalResistanceOhms(const TestModel& test) {
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+ReferredResistance ir1min40(const TestMegohmmeterModel& test) {
+    const InsulationFigures figures = insulationFigures(test);
+    return {figures.ir1minAt(kIeee43ReferenceCelsius), figures.temperature.has_value()};
+}
+
+std::optional<double> polarizationIndex(const TestMegohmmeterModel& test) {
+    if (test.polarizationIndex == 0.0) {
+        return std::nullopt;
+    }
+    return test.polarizationIndex;
+}
+
+std::optional<double> resistivityOhmMetres(const TestModel& test) {
+    if (test.kind() != DeviceTypeEnum::groundMeter ||
+        test.type != TestTypeEnum::groundMeterResistivity) {
+        return std::nullopt;
+    }
+    return testAs<TestGroundMeterModel>(test).resistivity * 1000.0;
+}
+
+std::optional<double> ratioDeviation(const TestModel& test, char phase) {
+    if (test.kind() != DeviceTypeEnum::ttr) {
+        return std::nullopt;
+    }
+    const auto& ttr = testAs<TestTtrModel>(test);
+    // The same phases the verdicts check: B and C only on a three-phase transformer.
+    const bool onePhase = ttr.type == TestTypeEnum::ttrCt || ttr.isSinglePhase();
+    switch (phase) {
+        case 'A':
+            return ttr.deviationPhaseA;
+        case 'B':
+            return onePhase ? std::nullopt : std::optional<double>(ttr.deviationPhaseB);
+        case 'C':
+            return onePhase ? std::nullopt : std::optional<double>(ttr.deviationPhaseC);
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace zelmor::JudgementFigures

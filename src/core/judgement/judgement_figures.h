@@ -51,6 +51,26 @@ InsulationFigures insulationFigures(const TestMegohmmeterModel& test);
 // resistivity test has none). None for a run without samples and for the other kinds.
 std::optional<double> finalResistanceOhms(const TestModel& test);
 
+// The one-minute insulation resistance referred to 40 °C, the figure an insulation's history is
+// followed by whatever standard it is judged to; as measured when the run has no temperature
+// (`corrected` says which). None for a run under a minute.
+struct ReferredResistance {
+    std::optional<double> ohms;
+    bool corrected = false;
+};
+ReferredResistance ir1min40(const TestMegohmmeterModel& test);
+
+// The instrument's polarization index; none where it computed none (it writes 0).
+std::optional<double> polarizationIndex(const TestMegohmmeterModel& test);
+
+// The soil resistivity of a ground meter's resistivity test in Ω·m (the record keeps kΩ·m);
+// none for the other tests and kinds.
+std::optional<double> resistivityOhmMetres(const TestModel& test);
+
+// The TTR's ratio deviation of a phase in percent; none for the phases a single-phase or CT
+// test does not have.
+std::optional<double> ratioDeviation(const TestModel& test, char phase);
+
 }  // namespace JudgementFigures
 
 }  // namespace zelmor

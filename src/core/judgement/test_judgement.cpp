@@ -543,6 +543,21 @@ TestJudgement judgeTest(const TestModel& test, const JudgementCriteria& criteria
     return judgeWith(test, criteria, {&test});
 }
 
+std::optional<CheckResult> judgeRule(const TestModel& test, std::string_view rule,
+                                     const JudgementCriteria& criteria) {
+    const std::vector<const TestModel*> alone{&test};
+    const Context context{test, criteria, alone};
+    for (const RuleRow& row : kRules) {
+        if (row.rule != rule || !concerns(row, test.kind()))
+            continue;
+        std::optional<CheckResult> check = row.check(context);
+        if (check)
+            check->rule = std::string(row.rule);
+        return check;
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string_view> rulesOf(DeviceTypeEnum kind) {
     std::vector<std::string_view> rules;
     for (const RuleRow& row : kRules) {

@@ -71,6 +71,11 @@ std::vector<TestJudgement> judgeTests(const std::vector<TestPtr>& tests,
 // One test on its own.
 TestJudgement judgeTest(const TestModel& test, const JudgementCriteria& criteria);
 
+// One rule applied to one test alone; none when the rule does not concern the test's kind or
+// the test (the list of a whole day's tests asks only whether the calibration was in force).
+std::optional<CheckResult> judgeRule(const TestModel& test, std::string_view rule,
+                                     const JudgementCriteria& criteria);
+
 // The rule names of an instrument kind, in the order their checks are listed.
 std::vector<std::string_view> rulesOf(DeviceTypeEnum kind);
 

@@ -1,8 +1,10 @@
 #include "ui/devices/custom_device_connected_card.h"
 
+#include <QDate>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/judgement/calibration_validity.h"
 #include "ui/styles/styled_label.h"
 #include "ui/styles/app_box.h"
 #include "ui/styles/app_space.h"
@@ -38,7 +40,14 @@ CustomDeviceConnectedCard::CustomDeviceConnectedCard(std::shared_ptr<DeviceModel
     column->addWidget(_kind);
     column->addWidget(_serial);
     column->addStretch(1);
-    for (QLabel* label : {_model, _kind, _serial}) {
+    // On a light pill, readable on the red card; the words say what the colour does.
+    _calibration = styledLabel({}, AppTextStyles::xs(QColor(AppColors::fieldError)).bold(), this);
+    _calibration->setObjectName("deviceConnectedCalibration");
+    _calibration->setStyleSheet(
+        QStringLiteral("QLabel { background: white; border-radius: 4px; padding: 2px 8px; }"));
+    _calibration->hide();
+    column->addWidget(_calibration, 0, Qt::AlignLeft);
+    for (QLabel* label : {_model, _kind, _serial, _calibration}) {
         label->setMaximumWidth(kTextWidth);
         label->setWordWrap(true);
     }
@@ -51,6 +60,9 @@ void CustomDeviceConnectedCard::refresh() {
     _model->setText(fromStd(enumDisplay(_device->modelVersion)));
     _kind->setText(fromStd(enumDisplay(_device->type)));
     _serial->setText(QString::fromStdString(_device->serialNumber));
+    const auto notice = CalibrationValidity::noticeFor(*_device, QDate::currentDate());
+    _calibration->setText(notice ? fromStd(notice->badgeText()) : QString());
+    _calibration->setVisible(notice.has_value());
 }
 
 void CustomDeviceConnectedCard::paintEvent(QPaintEvent*) {

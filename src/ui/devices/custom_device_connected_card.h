@@ -22,6 +22,9 @@ public:
     const std::shared_ptr<DeviceModel>& device() const { return _device; }
     // Shows the record's values again (its serial number arrives with the first status).
     void refresh();
+    // "Calibração vencida" / "Calibração vence em N dias"; hidden while the certificate runs
+    // for more than a month.
+    QLabel* calibrationBadge() const { return _calibration; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +34,7 @@ private:
     QLabel* _model = nullptr;
     QLabel* _kind = nullptr;
     QLabel* _serial = nullptr;
+    QLabel* _calibration = nullptr;
 };
 
 }  // namespace zelmor

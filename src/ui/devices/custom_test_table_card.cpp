@@ -5,7 +5,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
+#include "core/judgement/calibration_validity.h"
 #include "domain/format/date_time_extension.h"
 #include "ui/devices/tests_panel_state.h"
 #include "ui/kit/custom_checkbox.h"
@@ -114,7 +116,24 @@ CustomTestTableCard::CustomTestTableCard(TestPtr test, bool selected, Actions ac
                             text.withColor(QColor(AppColors::secondaryText)), this);
     addTestTableCell(row, TestTableColumn::name, _name);
     addTestTableCell(row, TestTableColumn::type, _type);
-    addTestTableCell(row, TestTableColumn::dateTime, _date);
+    if (CalibrationValidity::validOnTestDay(*_test) == false) {
+        // Worthless to an auditor: said under the date, where the day it was recorded is read.
+        auto* when = new QWidget(this);
+        auto* lines = new QVBoxLayout(when);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(0);
+        lines->addStretch(1);
+        lines->addWidget(_date);
+        _calibration =
+            new ElidedLabel(QStringLiteral("Calibração vencida"),
+                            AppTextStyles::xs(QColor(AppColors::fieldError)).bold(), when);
+        _calibration->setObjectName("testCalibrationExpired");
+        lines->addWidget(_calibration);
+        lines->addStretch(1);
+        addTestTableCell(row, TestTableColumn::dateTime, when);
+    } else {
+        addTestTableCell(row, TestTableColumn::dateTime, _date);
+    }
 
     auto* buttons = new QWidget(this);
     auto* buttonRow = new QHBoxLayout(buttons);

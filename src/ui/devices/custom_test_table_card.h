@@ -61,6 +61,9 @@ public:
     QLabel* nameLabel() const { return _name; }
     QLabel* typeLabel() const { return _type; }
     QLabel* dateLabel() const { return _date; }
+    // "Calibração vencida" under the date of a test recorded after its instrument's
+    // certificate ran out; null for the others.
+    QLabel* calibrationLabel() const { return _calibration; }
     // Null when the row has no such button.
     CustomHoverIconButton* downloadButton() const { return _download; }
     CustomHoverIconButton* viewButton() const { return _view; }
@@ -88,6 +91,7 @@ private:
     QLabel* _name = nullptr;
     QLabel* _type = nullptr;
     QLabel* _date = nullptr;
+    QLabel* _calibration = nullptr;
     CustomHoverIconButton* _download = nullptr;
     CustomHoverIconButton* _view = nullptr;
     CustomHoverIconButton* _delete = nullptr;

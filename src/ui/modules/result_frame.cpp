@@ -22,6 +22,7 @@
 #include "ui/kit/custom_button.h"
 #include "ui/kit/custom_page_indicators_button.h"
 #include "ui/kit/custom_page_title.h"
+#include "ui/modules/asset_history_view.h"
 #include "ui/modules/judgement_criteria_dialog.h"
 #include "ui/modules/verdict_card.h"
 #include "ui/styles/app_assets.h"
@@ -86,6 +87,12 @@ TestResultFrame::TestResultFrame(DeviceCubit& cubit, TestFileService& tests, Kin
     _footer = new QHBoxLayout;
     _footer->setSpacing(AppSpace::l);
     _footer->addStretch(1);
+    _history = new CustomButton(QString::fromUtf8(AssetHistoryView::kTitle));
+    _history->setObjectName("resultHistory");
+    _history->setFixedWidth(kFooterButtonWidth);
+    connect(_history, &QAbstractButton::clicked, this,
+            [this] { AssetHistoryView::open(window(), currentTest(), _tests); });
+    _footer->addWidget(_history);
     _export = new CustomButton(QStringLiteral("Exportar XLS"));
     _export->setObjectName("resultExport");
     _export->setFixedWidth(kFooterButtonWidth);

@@ -56,6 +56,8 @@ public:
     CustomButton* backButton() const { return _back; }
     CustomButton* exportButton() const { return _export; }
     CustomButton* reportButton() const { return _report; }
+    // "Histórico do ativo" of the current test.
+    CustomButton* historyButton() const { return _history; }
     // Null while one test is open (and on kinds without pages).
     CustomPageIndicatorsButton* pageIndicator() const { return _pages; }
     QWidget* body() const { return _body; }
@@ -127,6 +129,7 @@ private:
     CustomButton* _back = nullptr;
     CustomButton* _export = nullptr;
     CustomButton* _report = nullptr;
+    CustomButton* _history = nullptr;
     CustomPageIndicatorsButton* _pages = nullptr;
 };
 

@@ -1,0 +1,453 @@
+#include "core/judgement/asset_history.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numeric>
+#include <set>
+#include <tuple>
+
+#include <QLoggingCategory>
+#include <QString>
+
+#include "core/adapters/test_file_adapter.h"
+#include "core/judgement/judgement_figures.h"
+#include "domain/format/date_time_extension.h"
+#include "domain/format/number_extension.h"
+#include "domain/helpers/json_date_time.h"
+#include "domain/models/test_megohmmeter_model.h"
+#include "kovu_exception/kovu_exception.h"
+
+namespace zelmor {
+
+Q_LOGGING_CATEGORY(lcAssetHistory, "zelmor.history")
+
+namespace {
+
+using Comparison = CheckResult::Comparison;
+using Unit = TrendFigure::Unit;
+using Change = TrendFigure::Change;
+
+// Logs keep their numbers as 32-bit floats (about seven digits): a change that reads as
+// exactly the limit must not fall on either side of it by the last bit.
+constexpr double kSlack = 1e-6;
+
+// What a figure is read from, and which of the verdicts' rules gives its limit.
+struct FigureRow {
+    DeviceTypeEnum kind;
+    TrendFigure figure;
+    std::string_view rule;  // empty: no limit
+    std::optional<double> (*read)(const TestModel&);
+};
+
+std::optional<double> readIr1min40(const TestModel& test) {
+    return JudgementFigures::ir1min40(testAs<TestMegohmmeterModel>(test)).ohms;
+}
+std::optional<double> readPi(const TestModel& test) {
+    return JudgementFigures::polarizationIndex(testAs<TestMegohmmeterModel>(test));
+}
+
+const std::array<FigureRow, 9> kFigures{{
+    {DeviceTypeEnum::megohmmeter,
+     {"ir1min40", "IR1min a 40\u202F°C", "IR1min 40\u202F°C", Unit::ohms, Change::relative},
+     "ir1min",
+     readIr1min40},
+    {DeviceTypeEnum::megohmmeter,
+     {"pi", "Índice de polarização (IP)", "IP", Unit::ratio, Change::relative},
+     "pi",
+     readPi},
+    {DeviceTypeEnum::microohmmeter,
+     {"resistance", "Resistência", "Resistência", Unit::ohms, Change::relative},
+     "resistance",
+     JudgementFigures::finalResistanceOhms},
+    {DeviceTypeEnum::milliohmmeter,
+     {"resistance", "Resistência", "Resistência", Unit::ohms, Change::relative},
+     "resistance",
+     JudgementFigures::finalResistanceOhms},
+    {DeviceTypeEnum::ttr,
+     {"deviationA", "Desvio da relação, fase A", "Desvio A", Unit::percent, Change::points},
+     "deviationA",
+     [](const TestModel& t) { return JudgementFigures::ratioDeviation(t, 'A'); }},
+    {DeviceTypeEnum::ttr,
+     {"deviationB", "Desvio da relação, fase B", "Desvio B", Unit::percent, Change::points},
+     "deviationB",
+     [](const TestModel& t) { return JudgementFigures::ratioDeviation(t, 'B'); }},
+    {DeviceTypeEnum::ttr,
+     {"deviationC", "Desvio da relação, fase C", "Desvio C", Unit::percent, Change::points},
+     "deviationC",
+     [](const TestModel& t) { return JudgementFigures::ratioDeviation(t, 'C'); }},
+    {DeviceTypeEnum::groundMeter,
+     {"resistance", "Resistência de aterramento", "Resistência", Unit::ohms, Change::relative},
+     "groundResistance",
+     JudgementFigures::finalResistanceOhms},
+    {DeviceTypeEnum::groundMeter,
+     {"resistivity", "Resistividade do solo", "Resistividade", Unit::ohmMetres, Change::relative},
+     "",
+     JudgementFigures::resistivityOhmMetres},
+}};
+
+std::vector<const FigureRow*> rowsOf(DeviceTypeEnum kind) {
+    std::vector<const FigureRow*> rows;
+    for (const FigureRow& row : kFigures) {
+        if (row.kind == kind)
+            rows.push_back(&row);
+    }
+    return rows;
+}
+
+std::string trimmedName(std::string_view name) {
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))
+        .trimmed()
+        .toStdString();
+}
+
+qint64 recordedMs(const TestModel& test) {
+    return test.createdAt && test.createdAt->isValid() ? test.createdAt->toMSecsSinceEpoch()
+                                                       : std::numeric_limits<qint64>::min();
+}
+
+// Copies of one recorded test (the same instrument, test number and recording time) under
+// other file names hold the same run.
+std::tuple<std::string, std::int64_t, qint64> recordingOf(const TestModel& test) {
+    return {test.serialNumber(), test.index, recordedMs(test)};
+}
+
+const CheckResult* checkFor(const TestJudgement& judgement, std::string_view rule) {
+    for (const CheckResult& check : judgement.checks) {
+        if (check.rule == rule)
+            return &check;
+    }
+    return nullptr;
+}
+
+// The verdicts' limit of a figure, put on the figure's footing.
+std::optional<TrendLimit> limitOf(const FigureRow& row, const std::vector<AssetHistoryEntry>& tests,
+                                  const JudgementCriteria& criteria) {
+    if (row.rule.empty())
+        return std::nullopt;
+    for (const AssetHistoryEntry& entry : tests) {
+        const CheckResult* check = checkFor(entry.judgement, row.rule);
+        if (check == nullptr || !check->limit)
+            continue;
+        double value = *check->limit;
+        if (row.figure.name == "ir1min40" &&
+            criteria.insulation.standard == InsulationStandardEnum::neta) {
+            // The NETA table is at 20 °C; the history refers every run to 40 °C.
+            value = JudgementFigures::correctedToReference(
+                value, JudgementFigures::kNetaReferenceCelsius,
+                JudgementFigures::kIeee43ReferenceCelsius);
+        }
+        return TrendLimit{value, check->comparison};
+    }
+    return std::nullopt;
+}
+
+std::optional<double> changeBetween(const TrendFigure& figure, double previous, double value) {
+    if (figure.change == Change::points)
+        return value - previous;
+    if (previous == 0.0)
+        return std::nullopt;
+    return (value - previous) / std::abs(previous);
+}
+
+// Whether the step from `previous` to `value` calls for a look.
+bool alerts(const TrendFigure& figure, double previous, double value,
+            const std::optional<TrendLimit>& limit, const TrendCriteria& trend) {
+    if (figure.name == "ir1min40") {
+        return value < previous * trend.insulationDropRatio * (1.0 - kSlack);
+    }
+    if (figure.name == "resistance") {
+        const std::optional<double> change = changeBetween(figure, previous, value);
+        return change && *change * 100.0 > trend.resistanceRisePercent * (1.0 + kSlack);
+    }
+    if (figure.change == Change::points) {
+        return std::abs(value - previous) > trend.deviationShiftPoints * (1.0 + kSlack);
+    }
+    if (figure.name == "pi") {
+        return limit && previous >= limit->value && value < limit->value;
+    }
+    return false;
+}
+
+std::string signedText(double value, int decimals) {
+    const std::string text = NumberExtension::formatFixed(std::abs(value), decimals);
+    if (std::round(value * std::pow(10.0, decimals)) == 0.0)
+        return text;
+    // The sign as every other number of the program writes it.
+    return (value < 0 ? "-" : "+") + text;
+}
+
+}  // namespace
+
+AssetKey AssetKey::of(DeviceTypeEnum kind, std::string_view testName) {
+    return {kind, QString::fromUtf8(testName.data(), static_cast<qsizetype>(testName.size()))
+                      .trimmed()
+                      .toCaseFolded()
+                      .toStdString()};
+}
+
+AssetKey AssetKey::of(const TestModel& test) {
+    return of(test.kind(), test.name);
+}
+
+std::string TrendFigure::valueText(std::optional<double> value) const {
+    if (!value)
+        return "--";
+    CheckResult shown;
+    shown.value = value;
+    switch (unit) {
+        case Unit::ohms:
+            shown.quantity = CheckResult::Quantity::ohms;
+            return shown.valueText();
+        case Unit::ohmMetres:
+            shown.quantity = CheckResult::Quantity::ohms;
+            return shown.valueText() + "·m";
+        case Unit::ratio:
+            shown.quantity = CheckResult::Quantity::ratio;
+            return shown.valueText();
+        case Unit::percent:
+            shown.quantity = CheckResult::Quantity::percent;
+            return shown.valueText();
+    }
+    return "--";
+}
+
+std::string TrendFigure::changeText(std::optional<double> change) const {
+    if (!change)
+        return "--";
+    if (this->change == Change::points)
+        return signedText(*change, 2) + "\u202Fp.p.";
+    return signedText(*change * 100.0, 1) + "\u202F%";
+}
+
+bool AssetHistoryEntry::hasAlert(std::string_view figure) const {
+    return std::find(alerts.begin(), alerts.end(), figure) != alerts.end();
+}
+
+std::vector<std::size_t> AssetHistory::figuresPresent() const {
+    std::vector<std::size_t> present;
+    for (std::size_t f = 0; f < figures.size(); ++f) {
+        if (std::any_of(tests.begin(), tests.end(), [f](const AssetHistoryEntry& entry) {
+                return entry.values[f].has_value();
+            }))
+            present.push_back(f);
+    }
+    return present;
+}
+
+std::size_t AssetHistory::alertCount() const {
+    return std::accumulate(
+        tests.begin(), tests.end(), std::size_t{0},
+        [](std::size_t sum, const AssetHistoryEntry& entry) { return sum + entry.alerts.size(); });
+}
+
+Json AssetHistory::toJson() const {
+    Json list = Json::array();
+    for (const AssetHistoryEntry& entry : tests) {
+        Json values = Json::object();
+        Json changes = Json::object();
+        for (std::size_t f = 0; f < figures.size(); ++f) {
+            const std::string name(figures[f].name);
+            values[name] = entry.values[f] ? Json(*entry.values[f]) : Json(nullptr);
+            changes[name] = entry.changes[f] ? Json(*entry.changes[f]) : Json(nullptr);
+        }
+        Json json = Json::object();
+        json["file"] = entry.file;
+        json["createdAt"] = JsonDateTime::toJson(entry.test->createdAt);
+        json["figures"] = std::move(values);
+        json["change"] = std::move(changes);
+        json["alerts"] = entry.alerts;
+        json["calibrationValid"] =
+            entry.calibrationValid ? Json(*entry.calibrationValid) : Json(nullptr);
+        list.push_back(std::move(json));
+    }
+    Json json = Json::object();
+    json["asset"] = asset;
+    json["kind"] = enumName(kind);
+    json["tests"] = std::move(list);
+    return json;
+}
+
+namespace AssetHistories {
+
+std::vector<TrendFigure> figuresOf(DeviceTypeEnum kind) {
+    std::vector<TrendFigure> figures;
+    for (const FigureRow* row : rowsOf(kind))
+        figures.push_back(row->figure);
+    return figures;
+}
+
+AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
+                   const JudgementCriteria& criteria) {
+    AssetHistory history;
+    if (tests.empty())
+        return history;
+    files.resize(tests.size());
+    std::vector<std::size_t> order(tests.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::make_tuple(recordedMs(*tests[a]), tests[a]->index, files[a]) <
+               std::make_tuple(recordedMs(*tests[b]), tests[b]->index, files[b]);
+    });
+
+    history.kind = tests.front()->kind();
+    history.asset = trimmedName(tests[order.back()]->name);
+    const std::vector<const FigureRow*> rows = rowsOf(history.kind);
+    for (const FigureRow* row : rows)
+        history.figures.push_back(row->figure);
+
+    for (std::size_t at : order) {
+        AssetHistoryEntry entry;
+        entry.test = tests[at];
+        entry.file = files[at];
+        for (const FigureRow* row : rows)
+            entry.values.push_back(row->read(*entry.test));
+        if (history.kind == DeviceTypeEnum::megohmmeter) {
+            const auto referred =
+                JudgementFigures::ir1min40(testAs<TestMegohmmeterModel>(*entry.test));
+            entry.uncorrected = referred.ohms && !referred.corrected;
+        }
+        // Each test on its own: the pole comparison is between poles of one day, not years.
+        entry.judgement = Judgement::judgeTest(*entry.test, criteria);
+        if (const CheckResult* calibration = checkFor(entry.judgement, "calibration")) {
+            if (calibration->verdict == VerdictEnum::pass)
+                entry.calibrationValid = true;
+            else if (calibration->verdict == VerdictEnum::fail)
+                entry.calibrationValid = false;
+        }
+        history.tests.push_back(std::move(entry));
+    }
+
+    for (const FigureRow* row : rows)
+        history.limits.push_back(limitOf(*row, history.tests, criteria));
+
+    for (std::size_t f = 0; f < rows.size(); ++f) {
+        const TrendFigure& figure = history.figures[f];
+        std::optional<double> previous;
+        for (AssetHistoryEntry& entry : history.tests) {
+            entry.changes.push_back(std::nullopt);
+            const std::optional<double> value = entry.values[f];
+            if (!value)
+                continue;
+            // A test without the figure (a resistivity survey between two electrode readings)
+            // is stepped over: the change is from the last test that has it.
+            if (previous) {
+                entry.changes[f] = changeBetween(figure, *previous, *value);
+                if (alerts(figure, *previous, *value, history.limits[f], criteria.trend))
+                    entry.alerts.emplace_back(figure.name);
+            }
+            previous = value;
+        }
+    }
+    return history;
+}
+
+std::vector<AssetHistory> buildAll(const std::vector<TestPtr>& tests,
+                                   const std::vector<std::string>& files,
+                                   const JudgementCriteria& criteria) {
+    std::map<std::pair<std::string_view, std::string>,
+             std::pair<std::vector<TestPtr>, std::vector<std::string>>>
+        groups;
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+        if (!tests[i])
+            continue;
+        AssetKey key = AssetKey::of(*tests[i]);
+        auto& group = groups[{enumName(key.kind), std::move(key.name)}];
+        group.first.push_back(tests[i]);
+        group.second.push_back(i < files.size() ? files[i] : std::string());
+    }
+    std::vector<AssetHistory> histories;
+    histories.reserve(groups.size());
+    for (auto& [key, group] : groups)
+        histories.push_back(build(std::move(group.first), std::move(group.second), criteria));
+    return histories;
+}
+
+std::vector<std::filesystem::path> localLogsOf(const std::vector<TestPtr>& scanned,
+                                               const AssetKey& asset) {
+    std::vector<const TestModel*> found;
+    std::set<std::tuple<std::string, std::int64_t, qint64>> seen;
+    for (const TestPtr& test : scanned) {
+        if (!test || !test->isSavedLocal() || test->kind() != asset.kind)
+            continue;
+        if (AssetKey::of(*test).name != asset.name)
+            continue;
+        if (!seen.insert(recordingOf(*test)).second)
+            continue;
+        found.push_back(test.get());
+    }
+    std::stable_sort(found.begin(), found.end(), [](const TestModel* a, const TestModel* b) {
+        return std::make_tuple(recordedMs(*a), a->index, a->pathLocal) <
+               std::make_tuple(recordedMs(*b), b->index, b->pathLocal);
+    });
+    std::vector<std::filesystem::path> paths;
+    paths.reserve(found.size());
+    for (const TestModel* test : found)
+        paths.emplace_back(test->pathLocal);
+    return paths;
+}
+
+std::vector<std::string> tableHeader(const AssetHistory& history) {
+    std::vector<std::string> titles{"Data"};
+    for (std::size_t f : history.figuresPresent()) {
+        titles.emplace_back(history.figures[f].label);
+        titles.emplace_back("Variação");
+    }
+    titles.emplace_back("Parecer");
+    titles.emplace_back("Calibração");
+    return titles;
+}
+
+std::vector<std::vector<std::string>> tableRows(const AssetHistory& history) {
+    const std::vector<std::size_t> present = history.figuresPresent();
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(history.tests.size());
+    for (const AssetHistoryEntry& entry : history.tests) {
+        std::vector<std::string> row{DateTimeExtension::getDateTimeShort(entry.test->createdAt)};
+        for (std::size_t f : present) {
+            const TrendFigure& figure = history.figures[f];
+            std::string value = figure.valueText(entry.values[f]);
+            if (figure.name == "ir1min40" && entry.uncorrected)
+                value += " *";
+            std::string change = figure.changeText(entry.changes[f]);
+            if (entry.hasAlert(figure.name))
+                change += " (alerta)";
+            row.push_back(std::move(value));
+            row.push_back(std::move(change));
+        }
+        row.emplace_back(enumDisplay(entry.judgement.verdict));
+        row.emplace_back(!entry.calibrationValid   ? "--"
+                         : *entry.calibrationValid ? "Válida"
+                                                   : "Vencida");
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string tableNote(const AssetHistory& history) {
+    const bool any = std::any_of(history.tests.begin(), history.tests.end(),
+                                 [](const AssetHistoryEntry& entry) { return entry.uncorrected; });
+    return any ? "* Sem correção de temperatura: o ensaio não registrou a temperatura do material."
+               : std::string();
+}
+
+AssetHistory load(const std::vector<std::filesystem::path>& logs,
+                  const JudgementCriteria& criteria) {
+    std::vector<TestPtr> tests;
+    std::vector<std::string> files;
+    for (const std::filesystem::path& log : logs) {
+        try {
+            tests.push_back(TestFileAdapter::loadFromFile(log));
+            files.push_back(log.string());
+        } catch (...) {
+            qCWarning(lcAssetHistory).noquote() << "Leaving a log out of its asset's history:"
+                                                << QString::fromStdString(log.string());
+            KovuException::handleCurrent();
+        }
+    }
+    return build(std::move(tests), std::move(files), criteria);
+}
+
+}  // namespace AssetHistories
+
+}  // namespace zelmor

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/judgement/judgement_criteria.h"
+#include "core/judgement/test_judgement.h"
+#include "domain/models/test_model.h"
+
+namespace zelmor {
+
+// What an asset is known by: the instrument kind and the test name the technician typed on the
+// instrument, trimmed and compared without case ("MOTOR 3 " and "Motor 3" are one motor).
+struct AssetKey {
+    DeviceTypeEnum kind = DeviceTypeEnum::megohmmeter;
+    std::string name;  // trimmed and case-folded
+
+    static AssetKey of(const TestModel& test);
+    static AssetKey of(DeviceTypeEnum kind, std::string_view testName);
+
+    bool operator==(const AssetKey&) const = default;
+    auto operator<=>(const AssetKey&) const = default;
+};
+
+// One figure an asset's history follows: the same numbers the verdicts are given on.
+struct TrendFigure {
+    // How a change of it is counted: a share of the previous value, or percentage points for
+    // figures that already are percentages.
+    enum class Change { relative, points };
+    // How it reads.
+    enum class Unit { ohms, ohmMetres, ratio, percent };
+
+    std::string_view name;   // "ir1min40", "pi", "resistance", ...
+    std::string_view title;  // "IR1min a 40 °C", ...
+    std::string_view label;  // as a column title: "IR1min 40 °C", "IP", "Desvio A", ...
+    Unit unit = Unit::ohms;
+    Change change = Change::relative;
+
+    // The value in the program's formatting ("1,23 GΩ", "2,10", "0,35 %"); "--" for none.
+    std::string valueText(std::optional<double> value) const;
+    // The change as shown beside it: "−52,0 %" or "+0,60 p.p."; "--" for none.
+    std::string changeText(std::optional<double> change) const;
+};
+
+// A limit of a figure, drawn as a line on its trend: the verdicts' limit for the figure, on the
+// same footing (a NETA minimum at 20 °C is referred to 40 °C like the figure).
+struct TrendLimit {
+    double value = 0.0;
+    // Whether the figure must stay above it (a minimum) or below it; a TTR tolerance is drawn
+    // at + and − the value.
+    CheckResult::Comparison comparison = CheckResult::Comparison::atLeast;
+};
+
+// One test of an asset's history.
+struct AssetHistoryEntry {
+    TestPtr test;      // read whole
+    std::string file;  // the log it was read from
+    // One per figure of the kind, in the order of AssetHistory::figures; none where the test
+    // has no such figure.
+    std::vector<std::optional<double>> values;
+    // From the previous test that has the figure: (value − previous) / |previous|, or for
+    // percentage figures value − previous in points; none for the first and where the previous
+    // is 0.
+    std::vector<std::optional<double>> changes;
+    // The figures whose change calls for a look, by name.
+    std::vector<std::string> alerts;
+    // The one-minute resistance is as measured: the run recorded no temperature.
+    bool uncorrected = false;
+    TestJudgement judgement;
+    // From the verdicts' calibration check: whether the instrument's certificate was in force
+    // on the test's day; none when the log does not say.
+    std::optional<bool> calibrationValid;
+
+    bool hasAlert(std::string_view figure) const;
+};
+
+// An asset's tests side by side, oldest first.
+struct AssetHistory {
+    DeviceTypeEnum kind = DeviceTypeEnum::megohmmeter;
+    // The name as the latest test wrote it, trimmed.
+    std::string asset;
+    std::vector<TrendFigure> figures;
+    // Per figure, the verdicts' limit under the criteria used; none where there is no limit.
+    std::vector<std::optional<TrendLimit>> limits;
+    std::vector<AssetHistoryEntry> tests;
+
+    // The figures that at least one test has, by index into `figures`.
+    std::vector<std::size_t> figuresPresent() const;
+    std::size_t alertCount() const;
+
+    // {"asset", "kind", "tests": [{"file", "createdAt", "figures", "change", "alerts",
+    // "calibrationValid"}]}.
+    Json toJson() const;
+};
+
+namespace AssetHistories {
+
+// The figures an instrument kind's history follows, in their order.
+std::vector<TrendFigure> figuresOf(DeviceTypeEnum kind);
+
+// Orders tests of one asset by recording time (then by test number and file), gives each its
+// figures, changes, alerts, verdict and calibration validity against `criteria`. The tests are
+// read whole; `files` names the log of each, in the same order.
+AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
+                   const JudgementCriteria& criteria);
+
+// Groups whole tests by asset, each group built as above; assets sorted by kind and name.
+std::vector<AssetHistory> buildAll(const std::vector<TestPtr>& tests,
+                                   const std::vector<std::string>& files,
+                                   const JudgementCriteria& criteria);
+
+// The local logs of the asset that `of` belongs to, from the heads the test file service's
+// scan keeps: no log is opened. One path per recorded test (copies of one test under other
+// file names are read once), oldest first.
+std::vector<std::filesystem::path> localLogsOf(const std::vector<TestPtr>& scanned,
+                                               const AssetKey& asset);
+
+// The history as a table of texts, as the screen, the report and the command line show it: the
+// date, each figure the tests have with its change ("(alerta)" after a change that calls for a
+// look, " *" after a one-minute resistance without temperature correction), the verdict and the
+// calibration ("Válida", "Vencida" or "--").
+std::vector<std::string> tableHeader(const AssetHistory& history);
+std::vector<std::vector<std::string>> tableRows(const AssetHistory& history);
+// The note that explains " *", when a row has it; empty otherwise.
+std::string tableNote(const AssetHistory& history);
+
+// Reads the logs whole and builds their history. A log that cannot be read is left out and
+// noted in the developer log: one damaged file does not hide an asset's history.
+AssetHistory load(const std::vector<std::filesystem::path>& logs,
+                  const JudgementCriteria& criteria);
+
+}  // namespace AssetHistories
+
+}  // namespace zelmor
