@@ -114,7 +114,7 @@ void PdfService::requestReport(const ReportModel& report, DeviceTypeEnum kind,
         [this, requestId](IsolateTaskModel reply) { _answer(requestId, std::move(reply)); });
 }
 
-void PdfService::generateReport(ReportModel& report, DeviceTypeEnum kind) {
+void PdfService::generateReport(ReportModel& report, DeviceTypeEnum kind, Preparation prepare) {
     std::optional<std::string> folder;
     if (_folderPicker)
         folder = _folderPicker->pickFolder("Salvar relatório");
@@ -122,7 +122,6 @@ void PdfService::generateReport(ReportModel& report, DeviceTypeEnum kind) {
         AppHelper::displayAlertError("Caminho inválido");
         return;
     }
-    FormattingLocale::setCurrent(kReportLocale);
     report.path = reportFilePath(*folder, report.name, report.createdAt);
     AppWrapCubit::instance().initLoading("Gerando relatório");
     auto finish = [this](IsolateTaskModel reply) {
@@ -141,7 +140,13 @@ void PdfService::generateReport(ReportModel& report, DeviceTypeEnum kind) {
         finish(failedTask());
         return;
     }
-    requestReport(report, kind, std::move(finish));
+    if (!prepare) {
+        requestReport(report, kind, std::move(finish));
+        return;
+    }
+    prepare([this, &report, kind, finish = std::move(finish)]() mutable {
+        requestReport(report, kind, std::move(finish));
+    });
 }
 
 IsolateTaskModel PdfService::processReport(const ReportModel& report, DeviceTypeEnum kind,

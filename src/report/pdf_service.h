@@ -51,10 +51,16 @@ public:
     // What lays out the reports' content; composeReport unless replaced.
     void setComposer(ReportComposer composer) { _composer = std::move(composer); }
 
+    // What must be done on this thread before a report is composed (drawing its chart
+    // pictures); it calls its argument once it is done.
+    using Preparation = std::function<void(std::function<void()> done)>;
+
     // Sets the report's path in the chosen folder. Asks for the output folder, shows "Gerando
-    // relatório" and composes the report on the worker; then shows "Relatório gerado com sucesso"
-    // and opens the file, or "Falha ao gerar relatório". No folder: "Caminho inválido".
-    void generateReport(ReportModel& report, DeviceTypeEnum kind);
+    // relatório", runs `prepare` when given and waits for it, and composes the report on the
+    // worker, in the report's language (the screens keep theirs); then shows "Relatório gerado
+    // com sucesso" and opens the file, or "Falha ao gerar relatório". No folder: "Caminho
+    // inválido". The report must live until the answer: hold it in `prepare` or elsewhere.
+    void generateReport(ReportModel& report, DeviceTypeEnum kind, Preparation prepare = {});
 
     // Composes `report` (its `path` set) on the worker and hands the single reply to `onReply`
     // on this thread: success with the path as data, or failed with empty data.

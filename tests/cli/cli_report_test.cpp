@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_run.h"
+#include "domain/enums/device_model_version_enum.h"
 #include "report/pdf_reader.h"
+#include "simulated_logs.h"
 #include "support/test_log_builder.h"
 
 namespace zelmor {
@@ -90,6 +92,40 @@ TEST_F(CliReport, ComposesTheReportOfTheLogsWithItsChartsAndPrintsThePath) {
     EXPECT_TRUE(pdf.linesWith("Tabela de resultados completa").empty());
     // The merged chart, three charts per test and the photograph.
     EXPECT_EQ(testing::readPdfImages(expected).size(), 1u + 3u * 2u + 1u);
+}
+
+// The demo's instruments: the first ten samples of their megohmmeter and microohmmeter logs read
+// the same in the report as in `show`, times and values.
+TEST_F(CliReport, TheDemosLogsReadTheSameInTheReportAsInShow) {
+    for (const auto model : {DeviceModelVersionEnum::megohmmeterTalon10,
+                             DeviceModelVersionEnum::microohmmeterMarlo10}) {
+        const std::string name(enumName(model));
+        SCOPED_TRACE(name);
+        const fs::path drive = fs::path(_in.path().toStdString()) / name;
+        writeSimulatedLogs(drive, model, "ZLDEMO0001", 1, 1'700'000'000);
+        const QString demoLog = QString::fromStdString((drive / "1.LOG").string());
+
+        const CliRun show = runCli({"show", "--json", demoLog});
+        ASSERT_EQ(show.exitCode, 0) << show.errors;
+        const Json rows = show.json()["table"]["rows"];
+        ASSERT_GE(rows.size(), 10u);
+
+        const QString json = reportFile(R"({"name": "Demo )" + name + R"("})");
+        const CliRun report = runCli({"report", "--out", _out.path(), "--report", json, demoLog},
+                                     /*withoutDisplay=*/true);
+        ASSERT_EQ(report.exitCode, 0) << report.errors;
+        const std::vector<testing::PdfRow> printed =
+            testing::readPdfText(QString::fromStdString(report.out).trimmed()).rows();
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < 10; ++k) {
+            const QString wanted = testing::joinedCells(rows[k].get<std::vector<std::string>>());
+            while (at < printed.size() && printed[at].joined() != wanted)
+                ++at;
+            ASSERT_LT(at, printed.size()) << "sample " << k << " (" << wanted.toStdString()
+                                          << ") is not in the report as show gives it";
+            ++at;
+        }
+    }
 }
 
 TEST_F(CliReport, ReportFieldsOfTheKindAreRead) {

@@ -21,8 +21,7 @@ protected:
 
 TestMegohmmeterModel megohmmeterWith(std::vector<TestMegohmmeterDataModel> samples) {
     TestMegohmmeterModel test;
-    *test.data = std::move(samples);
-    test.processScale();
+    test.setSamples(std::move(samples));
     return test;
 }
 

@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "core/state/app_wrap_cubit.h"
+#include "domain/format/formatting_locale.h"
+#include "domain/format/unit_format_helper.h"
 #include "domain/models/report_milliohmmeter_model.h"
 #include "report/pdf_blocks.h"
 #include "report/pdf_service.h"
@@ -149,6 +151,43 @@ TEST_F(PdfServiceTest, GeneratesTheReportOnTheWorkerAndOpensIt) {
     EXPECT_TRUE(loading.front());
     EXPECT_FALSE(AppWrapCubit::instance().state().isLoading);
     EXPECT_EQ(AppWrapCubit::instance().state().loadingMessage, "Gerando relatório");
+}
+
+// A user of the English or Spanish screens asks for a report: the report is in Portuguese, and
+// the screens keep their own language afterwards.
+TEST_F(PdfServiceTest, TheReportIsInPortugueseAndTheScreensKeepTheirLanguage) {
+    const double value = 1234.5;
+    service.setComposer([value](PdfController& pdf, const ReportModel& report, DeviceTypeEnum) {
+        buildFooter(pdf);
+        buildHeader(pdf, report);
+        pdf.addSync(
+            buildTitle(UnitFormatHelper::formatScaled(value, UnitScaleEnum::one, UnitEnum::volt)));
+    });
+    for (const char* screens : {"en_US", "es_ES"}) {
+        SCOPED_TRACE(screens);
+        FormattingLocale::setCurrent(screens);
+        const std::string onScreen =
+            UnitFormatHelper::formatScaled(value, UnitScaleEnum::one, UnitEnum::volt);
+        QSignalSpy finished(&service, &PdfService::reportFinished);
+        auto report = namedReport(std::string("Obra ") + screens);
+        service.generateReport(*report, DeviceTypeEnum::milliohmmeter);
+        ASSERT_TRUE(finished.wait(20000));
+        EXPECT_EQ(FormattingLocale::current(), screens);
+        EXPECT_EQ(UnitFormatHelper::formatScaled(value, UnitScaleEnum::one, UnitEnum::volt),
+                  onScreen);
+        std::string printed;
+        {
+            const FormattingLocale::Scope portuguese("pt_BR");
+            printed = UnitFormatHelper::formatScaled(value, UnitScaleEnum::one, UnitEnum::volt);
+        }
+        if (printed == onScreen)
+            continue;  // Spanish writes this number as Portuguese does
+        const QString text = readPdfText(QString::fromStdString(report->path)).pageText(1);
+        EXPECT_TRUE(text.contains(QString::fromStdString(printed).replace(QChar(0x202F), ' ')) ||
+                    text.contains(QString::fromStdString(printed)))
+            << text.toStdString();
+    }
+    FormattingLocale::setCurrent("pt_BR");
 }
 
 TEST_F(PdfServiceTest, NoFolderShowsInvalidPathAndGeneratesNothing) {

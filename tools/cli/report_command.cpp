@@ -8,7 +8,6 @@
 #include <QDir>
 
 #include "cli_common.h"
-#include "domain/format/formatting_locale.h"
 #include "report/pdf_service.h"
 #include "report/report_composition.h"
 #include "report_json.h"
@@ -112,14 +111,10 @@ int runReport(const std::vector<std::string>& args) {
     }
     loadPictures(*report);
 
-    // The chart pictures are drawn by the program's own chart widgets, as the wizard draws them
-    // before a generation, and the pages are painted with the report's fonts: both need an
-    // application object, though no display.
+    // The chart pictures are drawn by the function the wizard's generation uses, and the pages
+    // are painted with the report's fonts: both need an application object, though no display.
     const auto app = startDrawingApplication();
-    {
-        FormattingLocale::Scope locale("pt_BR");
-        renderReportChartPictures(*report);
-    }
+    renderReportChartPictures(*report);
 
     try {
         const IsolateTaskModel reply = PdfService::processReport(

@@ -66,8 +66,13 @@ IsolateTaskModel isolateProcessLoadTestData(const TestPtr& test, IsolateTaskMode
         task.setSuccess();
         task.data = test;
     } catch (...) {
-        KovuException::handleCurrent();
+        const ResponseStatusModel response = KovuException::handleCurrent();
         task.setFailed();
+        // Which test could not be read, and why: a screen waiting for it shows the reason.
+        task.data = TestFileService::LoadFailure{
+            test->getIdTestHardware(), response.message != ResponseStatusModel::kNoMessage
+                                           ? response.message
+                                           : KovuException::describe(std::current_exception())};
     }
     return task;
 }
@@ -174,6 +179,11 @@ void TestFileService::getAllFromFolder(const fs::path& folder, bool isFromDevice
     });
 }
 
+std::optional<std::string> TestFileService::loadFailure(const std::string& idTestHardware) const {
+    const auto found = _loadFailures.find(idTestHardware);
+    return found != _loadFailures.end() ? std::optional<std::string>(found->second) : std::nullopt;
+}
+
 void TestFileService::loadTestsData(const TestList& tests) {
     bool any = false;
     for (const TestPtr& test : tests) {
@@ -238,10 +248,17 @@ void TestFileService::_handleIsolateResponse(IsolateTaskModel task) {
                 if (returned == nullptr || !*returned) {
                     throw TypeError("the worker answered without a test record");
                 }
+                if (task.type == IsolateTaskTypeEnum::loadTestData) {
+                    _loadFailures.erase((*returned)->getIdTestHardware());
+                }
                 _mergeTest(*returned);
             }
         } else if (task.type == IsolateTaskTypeEnum::loadTestData) {
             AppHelper::displayAlertError("Falha ao carregar teste");
+            if (const auto* failure = std::any_cast<LoadFailure>(&task.data)) {
+                _loadFailures[failure->idTestHardware] = failure->reason;
+                emit loadFailed(*failure);
+            }
         } else if (task.type == IsolateTaskTypeEnum::exportXls) {
             AppWrapCubit::instance().finishLoading();
             AppHelper::displayAlertError("Falha ao exportar dados");

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,15 @@ public:
                           bool isFromLocal = false);
     // Loads the measurement data of the given tests that are not loaded yet.
     void loadTestsData(const TestList& tests);
+
+    // A test whose measurement data could not be read: its getIdTestHardware and the reason.
+    struct LoadFailure {
+        std::string idTestHardware;
+        std::string reason;
+    };
+    // The reason the last load of the test failed; none when it has not failed (or a later
+    // load succeeded).
+    std::optional<std::string> loadFailure(const std::string& idTestHardware) const;
     // Copies the tests that are on an instrument and not yet local into the tests folder.
     void downloadFromDevice(const TestList& tests);
     // Deletes a test's local copy; the test stays in the list.
@@ -71,6 +81,8 @@ signals:
     void streamTests();
     // After each download, deletion or export has been fully handled (tests wait on it).
     void operationFinished();
+    // The measurement data of a test could not be read (after its failure notice).
+    void loadFailed(const zelmor::TestFileService::LoadFailure& failure);
 
 private:
     friend class TestFileServiceProbe;
@@ -95,6 +107,8 @@ private:
     QElapsedTimer _sincePublished;
     TestList _tests;
     std::unordered_map<std::string, std::size_t> _indexByIdHardware;
+    // The reasons of the loads that failed, by getIdTestHardware.
+    std::unordered_map<std::string, std::string> _loadFailures;
     std::shared_ptr<FolderPicker> _folderPicker;
     bool _started = false;
 };
