@@ -56,6 +56,17 @@ IsolateTaskModel isolateProcessReadTestInfo(const fs::path& path, IsolateTaskMod
     return task;
 }
 
+// What a failure says of itself, without the class name the diagnostic log adds.
+std::string reasonOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return KovuException::describe(failure);
+    }
+}
+
 // Measurement data of the test's local copy, decoded into the clone the request carries.
 IsolateTaskModel isolateProcessLoadTestData(const TestPtr& test, IsolateTaskModel task) {
     try {
@@ -66,13 +77,11 @@ IsolateTaskModel isolateProcessLoadTestData(const TestPtr& test, IsolateTaskMode
         task.setSuccess();
         task.data = test;
     } catch (...) {
-        const ResponseStatusModel response = KovuException::handleCurrent();
+        KovuException::handleCurrent();
         task.setFailed();
         // Which test could not be read, and why: a screen waiting for it shows the reason.
-        task.data = TestFileService::LoadFailure{
-            test->getIdTestHardware(), response.message != ResponseStatusModel::kNoMessage
-                                           ? response.message
-                                           : KovuException::describe(std::current_exception())};
+        task.data = TestFileService::LoadFailure{test->getIdTestHardware(),
+                                                 reasonOf(std::current_exception())};
     }
     return task;
 }
