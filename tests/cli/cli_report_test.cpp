@@ -1,6 +1,8 @@
 // zelmor-cli report run as a separate process on logs made by the builder; the PDF it writes is
 // read back with poppler-utils.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -192,6 +194,43 @@ TEST_F(CliReport, FailuresExitWithOneAndAOneLineReason) {
         EXPECT_TRUE(isOneLine(run.errors)) << run.errors;
         EXPECT_EQ(run.errors.rfind("zelmor-cli report: ", 0), 0u) << run.errors;
         EXPECT_NE(run.errors.find(c.reasonPart), std::string::npos) << run.errors;
+        EXPECT_TRUE(written().empty());
+    }
+}
+
+// The --report file comes from outside: a folder, a FIFO, a device, a file far larger than a
+// report's fields or nested past what a report holds is refused at once with its reason, in one
+// line, before anything is composed.
+TEST_F(CliReport, ReportFilesAreReadAsOutsideFiles) {
+    const QString megohmmeter = megohmmeterLog("1.LOG", "MEG");
+    const std::string deep = R"({"name": "Obra", "comment": )" + std::string(60'000, '[') +
+                             std::string(60'000, ']') + "}";
+    const QString fifo = _in.filePath("report.fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString big = _in.filePath("big.json");
+    std::ofstream(big.toStdString())
+        << R"({"name": "Obra", "comment": ")" << std::string(2 * 1024 * 1024, 'x') << R"("})";
+    struct Case {
+        const char* what;
+        QString file;
+        std::string reasonPart;
+    };
+    const std::vector<Case> cases = {
+        {"nested 60,000 levels deep", reportFile(deep), "nested deeper than 16 levels"},
+        {"a folder", _in.path(), "not a regular file"},
+        {"a FIFO nobody writes to", fifo, "not a regular file"},
+        {"a device without end", "/dev/zero", "not a regular file"},
+        {"a file of 2 MiB", big, "larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliRun run =
+            runCli({"report", "--out", _out.path(), "--report", c.file, megohmmeter});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_TRUE(isOneLine(run.errors)) << run.errors.substr(0, 300);
+        EXPECT_NE(run.errors.find(c.reasonPart), std::string::npos) << run.errors.substr(0, 300);
+        EXPECT_LT(run.errors.size(), 400u);
         EXPECT_TRUE(written().empty());
     }
 }

@@ -1,13 +1,18 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <optional>
+#include <span>
 
 #include <QApplication>
 #include <QDir>
 
 #include "cli_common.h"
+#include "core/helpers/regular_file.h"
 #include "report/pdf_service.h"
 #include "report/report_composition.h"
 #include "report_json.h"
@@ -20,14 +25,87 @@ namespace {
 
 constexpr const char* kPrefix = "zelmor-cli report: ";
 
-// The report's own fields from the --report file; false once the reason has been printed.
-bool readReportFile(const std::string& file, ReportModel& report) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::cerr << kPrefix << file << ": cannot be read\n";
+// A report file holds a report's own fields; pictures are named by their paths. Anything larger
+// is not a report file.
+constexpr std::uint64_t kMaxReportFileBytes = 1024 * 1024;
+// A report's record nests a few levels (images[0].path, clientCompany.address.city); deeper
+// nesting is refused before anything walks it.
+constexpr int kMaxReportJsonDepth = 16;
+
+// Counts the nesting of a JSON text without building it. Stops at the first level too deep.
+class DepthCounter : public nlohmann::json_sax<Json> {
+public:
+    bool tooDeep = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override { return leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+private:
+    bool enter() {
+        tooDeep = ++_depth > kMaxReportJsonDepth;
+        return !tooDeep;
+    }
+    bool leave() {
+        --_depth;
+        return true;
+    }
+    int _depth = 0;
+};
+
+// The bytes of the --report file, read as every outside file is read: a regular file only (never
+// waiting on a FIFO or a device), of at most kMaxReportFileBytes. False once the reason has been
+// printed.
+bool readReportBytes(const std::string& file, std::string& text) {
+    std::string reason;
+    std::uint64_t size = 0;
+    const int fd = openRegularFile(file, O_RDONLY, reason, size);
+    if (fd < 0) {
+        std::cerr << kPrefix << file << ": cannot be read: " << reason << '\n';
+        return false;
+    }
+    if (size > kMaxReportFileBytes) {
+        ::close(fd);
+        std::cerr << kPrefix << file << ": larger than 1 MiB, the most a report file holds\n";
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(size));
+    const std::int64_t read =
+        readFully(fd, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+    const int readError = errno;
+    ::close(fd);
+    if (read < 0) {
+        std::cerr << kPrefix << file << ": cannot be read: " << std::strerror(readError) << '\n';
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(read));
+    return true;
+}
+
+// The report's own fields from the --report file; false once the reason has been printed.
+bool readReportFile(const std::string& file, ReportModel& report) {
+    std::string text;
+    if (!readReportBytes(file, text))
+        return false;
+    DepthCounter depth;
+    Json::sax_parse(text, &depth, nlohmann::detail::input_format_t::json, false);
+    if (depth.tooDeep) {
+        std::cerr << kPrefix << file << ": nested deeper than " << kMaxReportJsonDepth
+                  << " levels, more than a report holds\n";
+        return false;
+    }
     Json json;
     try {
         json = Json::parse(text);
