@@ -1,8 +1,11 @@
 #include "report/pdf_service.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include <QDir>
@@ -34,6 +37,45 @@ IsolateTaskModel failedTask() {
     task.data = std::string();
     task.setFailed();
     return task;
+}
+
+// "NAME (n).pdf" for "NAME.pdf".
+std::string numberedName(const std::string& path, int n) {
+    const std::string suffix = " (" + std::to_string(n) + ")";
+    const std::string extension = ".pdf";
+    if (path.size() >= extension.size() &&
+        path.compare(path.size() - extension.size(), extension.size(), extension) == 0) {
+        return path.substr(0, path.size() - extension.size()) + suffix + extension;
+    }
+    return path + suffix;
+}
+
+// Moves the complete file `from` to `path`, or to "NAME (2).pdf", "NAME (3).pdf" ... when the
+// name is taken: the move never replaces a file, so two reports of one name (one after the
+// other, or two runs at once) both stay. Returns the name taken, or nothing with the reason.
+std::string claimFreeName(const std::string& from, const std::string& path, std::string& reason) {
+    constexpr int kMaxNumber = 9999;
+    for (int n = 1; n <= kMaxNumber; ++n) {
+        const std::string candidate = n == 1 ? path : numberedName(path, n);
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0)
+            return candidate;
+        if (errno == EEXIST)
+            continue;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system that cannot rename without replacing: a hard link fails as well
+            // where the name is taken.
+            if (::link(from.c_str(), candidate.c_str()) == 0) {
+                ::unlink(from.c_str());
+                return candidate;
+            }
+            if (errno == EEXIST)
+                continue;
+        }
+        reason = std::strerror(errno);
+        return {};
+    }
+    reason = "every name up to (" + std::to_string(kMaxNumber) + ") is taken";
+    return {};
 }
 
 }  // namespace
@@ -187,19 +229,21 @@ IsolateTaskModel PdfService::savePdfFile(const QByteArray& pdf, const std::strin
         temporary.close();
         written = written && temporary.error() == QFileDevice::NoError;
     }
-    std::error_code renameError;
+    std::string finalPath;
+    std::string reason;
     if (written) {
-        std::filesystem::rename(temporary.fileName().toStdString(), path, renameError);
+        finalPath = claimFreeName(temporary.fileName().toStdString(), path, reason);
+    } else {
+        reason = temporary.errorString().toStdString();
     }
-    if (!written || renameError) {
+    if (finalPath.empty()) {
         qCWarning(lcPdf).noquote() << "Falha ao gerar PDF" << QString::fromStdString(path)
-                                   << (renameError ? QString::fromStdString(renameError.message())
-                                                   : temporary.errorString());
+                                   << QString::fromStdString(reason);
         return failedTask();
     }
     temporary.setAutoRemove(false);
     IsolateTaskModel task(IsolateTaskTypeEnum::processPdf);
-    task.data = path;
+    task.data = finalPath;
     task.setSuccess();
     return task;
 }

@@ -74,8 +74,9 @@ public:
                                           std::shared_ptr<const PdfAssets> assets,
                                           const ReportComposer& composer);
 
-    // Writes `pdf` to `path` through a hidden temporary file beside it, renamed into place once
-    // every byte is written and flushed; any failure leaves no file. Answers with the path.
+    // Writes `pdf` to `path` through a hidden temporary file beside it, moved into place once
+    // every byte is written and flushed, never over another file: a name that is taken gets
+    // " (2)", " (3)" ... before ".pdf". Any failure leaves no file. Answers with the path taken.
     static IsolateTaskModel savePdfFile(const QByteArray& pdf, const std::string& path);
 
     // The report name as a file name: no folder separators, control characters or leading

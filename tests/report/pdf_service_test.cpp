@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <thread>
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -78,7 +81,9 @@ TEST(PdfServiceFileNameTest, ReportNamesBecomeSafeFileNames) {
               QStringLiteral("Obra 7-050324140709.pdf"));
 }
 
-TEST(PdfServiceSaveTest, SavingReplacesTheFileOrLeavesNothing) {
+// A report never replaces a file: a name that is taken gets " (2)", " (3)" ..., whether the
+// reports come one after the other or from runs at the same time.
+TEST(PdfServiceSaveTest, SavingNeverReplacesAFileOrLeavesNothing) {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("Obra 7-050324140709.pdf"));
     QFile old(target);
@@ -88,23 +93,51 @@ TEST(PdfServiceSaveTest, SavingReplacesTheFileOrLeavesNothing) {
 
     IsolateTaskModel saved = PdfService::savePdfFile("%PDF-new", target.toStdString());
     ASSERT_TRUE(saved.isSuccess());
-    EXPECT_EQ(std::any_cast<std::string>(saved.data), target.toStdString());
-    QFile written(target);
+    const QString second = dir.filePath(QStringLiteral("Obra 7-050324140709 (2).pdf"));
+    EXPECT_EQ(std::any_cast<std::string>(saved.data), second.toStdString());
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old report"));
+    QFile written(second);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("%PDF-new"));
-    EXPECT_EQ(folderEntries(dir), QStringList{QFileInfo(target).fileName()});
 
-    // A folder that is gone, a target that is a folder, no path: failed, and nothing is left.
+    // Eight saves of one name at once: eight files, each whole.
+    std::vector<std::thread> runs;
+    std::vector<std::string> paths(8);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        runs.emplace_back([&, i] {
+            const IsolateTaskModel reply =
+                PdfService::savePdfFile("%PDF-" + QByteArray::number(int(i)), target.toStdString());
+            if (reply.isSuccess())
+                paths[i] = std::any_cast<std::string>(reply.data);
+        });
+    }
+    for (std::thread& run : runs)
+        run.join();
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(std::unique(paths.begin(), paths.end()), paths.end());
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), std::string()), 0);
+    EXPECT_EQ(folderEntries(dir).size(), 10);
+    for (const QString& name : folderEntries(dir))
+        EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+
+    // A name a folder takes is taken like any other.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("occupied.pdf")));
-    const std::string failing[] = {dir.filePath(QStringLiteral("gone/x.pdf")).toStdString(),
-                                   dir.filePath(QStringLiteral("occupied.pdf")).toStdString(), ""};
+    saved = PdfService::savePdfFile("%PDF-x",
+                                    dir.filePath(QStringLiteral("occupied.pdf")).toStdString());
+    EXPECT_EQ(std::any_cast<std::string>(saved.data),
+              dir.filePath(QStringLiteral("occupied (2).pdf")).toStdString());
+
+    // A folder that is gone, no path: failed, and nothing is left.
+    const std::string failing[] = {dir.filePath(QStringLiteral("gone/x.pdf")).toStdString(), ""};
     for (const std::string& path : failing) {
         SCOPED_TRACE(path);
         const IsolateTaskModel failed = PdfService::savePdfFile("%PDF-x", path);
         EXPECT_EQ(failed.status, IsolateTaskStatusEnum::failed);
         EXPECT_EQ(std::any_cast<std::string>(failed.data), "");
     }
-    EXPECT_EQ(folderEntries(dir).size(), 2);
+    EXPECT_EQ(folderEntries(dir).size(), 12);
 }
 
 class PdfServiceTest : public ::testing::Test {

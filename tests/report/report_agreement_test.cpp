@@ -49,7 +49,8 @@ QString composeFile(ReportModel& report, const QTemporaryDir& dir) {
     const IsolateTaskModel reply =
         PdfService::processReport(report, report.kind(), testing::reportAssets(), composeReport);
     EXPECT_TRUE(reply.isSuccess());
-    return QString::fromStdString(report.path);
+    // Reports of one name in one folder each keep their file, the later ones numbered.
+    return QString::fromStdString(std::any_cast<std::string>(reply.data));
 }
 
 // A megohmmeter run sampled every second for 12 s, its resistance climbing.

@@ -194,20 +194,24 @@ int runReport(const std::vector<std::string>& args) {
     const auto app = startDrawingApplication();
     renderReportChartPictures(*report);
 
+    std::string written;
     try {
         const IsolateTaskModel reply = PdfService::processReport(
             *report, kind, std::make_shared<const PdfAssets>(PdfAssets::load()), composeReport);
-        if (!reply.isSuccess()) {
+        const auto* path = std::any_cast<std::string>(&reply.data);
+        if (!reply.isSuccess() || path == nullptr || path->empty()) {
             printHeldQtMessages();
             std::cerr << kPrefix << "cannot write " << report->path << '\n';
             return kExitFailed;
         }
+        // Another report of the same name keeps its file: this one may have a numbered name.
+        written = *path;
     } catch (const std::exception& error) {
         printHeldQtMessages();
         std::cerr << kPrefix << "the report could not be composed: " << error.what() << '\n';
         return kExitFailed;
     }
-    std::cout << report->path << '\n';
+    std::cout << written << '\n';
     return kExitOk;
 }
 
