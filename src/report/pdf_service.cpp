@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -263,6 +264,12 @@ std::string PdfService::safeFileName(const std::string& reportName) {
     while (safe.startsWith(QLatin1Char('.')))
         safe.remove(0, 1);
     return safe.toStdString();
+}
+
+bool PdfService::makesFileName(const std::string& reportName) {
+    const QString safe = QString::fromStdString(safeFileName(reportName));
+    return std::any_of(safe.begin(), safe.end(),
+                       [](QChar ch) { return ch != QLatin1Char('.') && !ch.isSpace(); });
 }
 
 std::string PdfService::reportFilePath(const std::string& folder, const std::string& reportName,

@@ -82,6 +82,9 @@ public:
     // The report name as a file name: no folder separators, control characters or leading
     // dots.
     static std::string safeFileName(const std::string& reportName);
+    // Whether the report name makes a file name: something is left of it once made safe and
+    // stripped of spaces and dots (a name of only those would give a file named by its date).
+    static bool makesFileName(const std::string& reportName);
     // FOLDER/NAME-ddMMyyHHmmss.pdf, with the name made safe; empty when the result would not lie
     // directly in `folder`.
     static std::string reportFilePath(const std::string& folder, const std::string& reportName,

@@ -181,6 +181,11 @@ TEST_F(CliReport, FailuresExitWithOneAndAOneLineReason) {
          {},
          "createdAt"},
         {"an empty name", R"({"name": ""})", {megohmmeter}, {}, "no name"},
+        {"a name of spaces and dots",
+         R"({"name": " . .  "})",
+         {megohmmeter},
+         {},
+         "does not make a file name"},
         {"a missing folder", "", {megohmmeter}, missingFolder, missingFolder.toStdString()},
     };
     for (const Case& c : cases) {

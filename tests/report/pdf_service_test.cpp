@@ -63,6 +63,11 @@ TEST(PdfServiceFileNameTest, ReportNamesBecomeSafeFileNames) {
     for (const auto& [name, safe] : cases) {
         EXPECT_EQ(PdfService::safeFileName(name), safe) << name;
     }
+    // A name of only spaces and dots makes no file name; anything more does.
+    for (const std::string name : {"", "   ", "...", " . . ", "\t.\n"})
+        EXPECT_FALSE(PdfService::makesFileName(name)) << name;
+    for (const std::string name : {"Obra 7", " .a", "7", "..é"})
+        EXPECT_TRUE(PdfService::makesFileName(name)) << name;
     const QDateTime created(QDate(2024, 3, 5), QTime(14, 7, 9));
     QTemporaryDir dir;
     for (const std::string name : {"Obra 7", "../Obra 7", "/tmp/Obra 7", "..", ""}) {

@@ -326,8 +326,17 @@ TEST_F(ReportWizard, StepCardMarksThePendingNameAfterAJumpToTheLastStep) {
     EXPECT_EQ(wizard->summary(), nullptr);
     screenshot("wizard_pending_name");
 
+    // A name of only spaces and dots names no file: the field says so and it stays pending.
+    clickStep(wizard, 0);
+    type(field(wizard, "nameControl"), " . . ");
+    EXPECT_EQ(field(wizard, "nameControl")->errorText(), "Use letras ou números no nome");
+    clickStep(wizard, 3);
+    EXPECT_TRUE(wizard->stepCard()->showsPending(0));
+
     // A two-letter name is pending no more, though the field says it is short.
     clickStep(wizard, 0);
+    QTest::keyClick(field(wizard, "nameControl")->editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field(wizard, "nameControl")->editor(), Qt::Key_Backspace);
     type(field(wizard, "nameControl"), "Ob");
     EXPECT_EQ(field(wizard, "nameControl")->errorText(), "O campo deve ter no mínimo 3 caracteres");
     EXPECT_EQ(wizard->report()->name, "Ob");

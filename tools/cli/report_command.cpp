@@ -181,7 +181,9 @@ int runReport(const std::vector<std::string>& args) {
         std::cerr << kPrefix << "the folder " << folder << " does not exist\n";
         return kExitFailed;
     }
-    report->path = PdfService::reportFilePath(folder, report->name, report->createdAt);
+    report->path = PdfService::makesFileName(report->name)
+                       ? PdfService::reportFilePath(folder, report->name, report->createdAt)
+                       : std::string();
     if (report->path.empty()) {
         std::cerr << kPrefix << "the report name \"" << report->name
                   << "\" does not make a file name in " << folder << '\n';

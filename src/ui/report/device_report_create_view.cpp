@@ -93,7 +93,7 @@ DeviceReportCreateView::DeviceReportCreateView(const ReportWizardKind& kind, Dev
 }
 
 void DeviceReportCreateView::_recomputeStatus() {
-    _stepsStatus[0] = !_report->name.empty();
+    _stepsStatus[0] = PdfService::makesFileName(_report->name);
 }
 
 void DeviceReportCreateView::goToStep(int step) {
