@@ -130,6 +130,22 @@ TEST_F(CliReport, TheDemosLogsReadTheSameInTheReportAsInShow) {
     }
 }
 
+// A log named twice, as it is or by another path to it, is one test of the report.
+TEST_F(CliReport, ALogNamedTwiceIsOneTest) {
+    const QString first = megohmmeterLog("1.LOG", "ENSAIO 1");
+    const QString second = megohmmeterLog("2.LOG", "ENSAIO 2");
+    const QString again = _in.filePath("./sub/../1.LOG");
+    QDir(_in.path()).mkdir("sub");
+    const QString json = reportFile(R"({"name": "Duas vezes"})");
+    const CliRun run =
+        runCli({"report", "--out", _out.path(), "--report", json, first, second, first, again},
+               /*withoutDisplay=*/true);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const testing::PdfText pdf = testing::readPdfText(QString::fromStdString(run.out).trimmed());
+    EXPECT_EQ(pdf.linesWith("Informações do ensaio 2").size(), 1u);
+    EXPECT_TRUE(pdf.linesWith("Informações do ensaio 3").empty());
+}
+
 TEST_F(CliReport, ReportFieldsOfTheKindAreRead) {
     const QString ground = log("3.LOG", TestLogBuilder::groundMeter().name("MALHA"));
     const QString json = reportFile(R"({"name": "Terreno", "locationTested": "Lote 12"})");
@@ -181,6 +197,16 @@ TEST_F(CliReport, FailuresExitWithOneAndAOneLineReason) {
          {},
          "createdAt"},
         {"an empty name", R"({"name": ""})", {megohmmeter}, {}, "no name"},
+        {"a creation year past 9999",
+         R"({"name": "Obra", "createdAt": "+10000-01-01T00:00:00"})",
+         {megohmmeter},
+         {},
+         "createdAt"},
+        {"a creation year before 1",
+         R"({"name": "Obra", "createdAt": "0000-12-31T00:00:00"})",
+         {megohmmeter},
+         {},
+         "createdAt"},
         {"a name of spaces and dots",
          R"({"name": " . .  "})",
          {megohmmeter},

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <span>
 
 #include <QApplication>
@@ -154,16 +156,26 @@ int runReport(const std::vector<std::string>& args) {
         return kExitUsage;
     }
 
-    const std::optional<std::vector<TestPtr>> loaded = loadLogs(parsed->files, "report");
+    // A log named twice (by the same or another path) is one test of the report.
+    std::vector<std::string> files;
+    std::set<std::filesystem::path> seen;
+    for (const std::string& file : parsed->files) {
+        std::error_code error;
+        std::filesystem::path identity = std::filesystem::weakly_canonical(file, error);
+        if (error)
+            identity = file;
+        if (seen.insert(identity).second)
+            files.push_back(file);
+    }
+    const std::optional<std::vector<TestPtr>> loaded = loadLogs(files, "report");
     if (!loaded)
         return kExitFailed;
     const TestList& tests = *loaded;
     const DeviceTypeEnum kind = tests.front()->kind();
     for (std::size_t i = 1; i < tests.size(); ++i) {
         if (tests[i]->kind() != kind) {
-            std::cerr << kPrefix
-                      << "the logs hold tests of different kinds: " << parsed->files.front()
-                      << " is a " << enumName(kind) << " log, " << parsed->files[i] << " a "
+            std::cerr << kPrefix << "the logs hold tests of different kinds: " << files.front()
+                      << " is a " << enumName(kind) << " log, " << files[i] << " a "
                       << enumName(tests[i]->kind()) << " log\n";
             return kExitFailed;
         }
