@@ -146,6 +146,36 @@ TEST_F(CliReport, ALogNamedTwiceIsOneTest) {
     EXPECT_TRUE(pdf.linesWith("Informações do ensaio 3").empty());
 }
 
+// A picture that cannot be used is left out with a note that names it and says why: one without
+// a path, one with an empty path, one whose header claims 2³¹−1 pixels.
+TEST_F(CliReport, PicturesLeftOutAreNamedOnStandardError) {
+    const QString megohmmeter = megohmmeterLog("1.LOG", "MEG");
+    const QString huge = _in.filePath("huge.png");
+    {
+        std::ofstream out(huge.toStdString(), std::ios::binary);
+        const char header[] =
+            "\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x7f\xff\xff\xff"
+            "\x00\x00\x00\x01\x08\x02\x00\x00\x00\x2f\x54\xa4\x8a";
+        out.write(header, sizeof header - 1);
+    }
+    const QString photo = picture("foto.png");
+    const QString json = reportFile(R"({"name": "Fotos", "images": [{"comment": "sem"},
+        {"path": ""}, {"path": ")" + huge.toStdString() +
+                                    R"("}, {"path": ")" + photo.toStdString() + R"("}]})");
+    const CliRun run = runCli({"report", "--out", _out.path(), "--report", json, megohmmeter},
+                              /*withoutDisplay=*/true);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("picture 1 has no path and is left out"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("picture 2 has no path and is left out"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("picture 3 " + huge.toStdString()), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("picture 4"), std::string::npos) << run.errors;
+    const testing::PdfText pdf = testing::readPdfText(QString::fromStdString(run.out).trimmed());
+    EXPECT_EQ(pdf.linesWith("Imagem 4").size(), 1u);
+    EXPECT_TRUE(pdf.linesWith("Imagem 3").empty());
+}
+
 TEST_F(CliReport, ReportFieldsOfTheKindAreRead) {
     const QString ground = log("3.LOG", TestLogBuilder::groundMeter().name("MALHA"));
     const QString json = reportFile(R"({"name": "Terreno", "locationTested": "Lote 12"})");

@@ -15,6 +15,7 @@
 
 #include "cli_common.h"
 #include "core/helpers/regular_file.h"
+#include "report/pdf_picture.h"
 #include "report/pdf_service.h"
 #include "report/report_composition.h"
 #include "report_json.h"
@@ -125,18 +126,33 @@ bool readReportFile(const std::string& file, ReportModel& report) {
 }
 
 // Loads the pictures as the wizard does when they are chosen; one that cannot be used is left
-// out of the PDF, which a note says.
+// out of the PDF, which a note says, naming the picture and why.
 void loadPictures(ReportModel& report) {
     auto load = [](ImageCommentModel& picture, const std::string& what) {
         const std::string path = picture.path;
-        if (!path.empty() && !picture.hasImage()) {
+        if (path.empty()) {
+            std::cerr << kPrefix << what << " has no path and is left out\n";
+            return;
+        }
+        if (!picture.hasImage()) {
             std::cerr << kPrefix << what << " " << path << " cannot be used and is left out\n";
+            return;
+        }
+        // A header may promise a picture no report can hold (billions of pixels): the PDF's
+        // own reader refuses it, and so it is named here.
+        if (PdfPicture::fromBytes(picture.bytes).isPlaceholder()) {
+            std::cerr << kPrefix << what << " " << path
+                      << " is too large or unreadable as a picture and is left out\n";
+            picture.bytes.clear();
+            picture.path.clear();
         }
     };
-    load(report.userCompany.logo, "the logo");
-    load(report.clientCompany.logo, "the client's logo");
-    for (ImageCommentModel& picture : report.images) {
-        load(picture, "the picture");
+    if (!report.userCompany.logo.path.empty())
+        load(report.userCompany.logo, "the logo");
+    if (!report.clientCompany.logo.path.empty())
+        load(report.clientCompany.logo, "the client's logo");
+    for (std::size_t i = 0; i < report.images.size(); ++i) {
+        load(report.images[i], "picture " + std::to_string(i + 1));
     }
 }
 
