@@ -59,13 +59,16 @@ std::shared_ptr<ReportMegohmmeterModel> readyReport(TestList tests, const QTempo
     return report;
 }
 
-// The worker's request; its peak memory above what is resident before it, in MiB.
-double composeAndSave(const ReportModel& report, benchmark::State& state) {
+// The worker's request; its peak memory above what is resident before it, in MiB. `written`
+// receives the file's path (a name already taken gets a number).
+double composeAndSave(const ReportModel& report, benchmark::State& state, std::string& written) {
     const ExtraPeakMemory memory;
     const IsolateTaskModel reply =
         PdfService::processReport(report, report.kind(), assets(), composeReport);
     if (!reply.isSuccess())
         state.SkipWithError("the report was not written");
+    else
+        written = std::any_cast<std::string>(reply.data);
     return memory.mebibytes();
 }
 
@@ -83,11 +86,12 @@ void BM_LongTestReport(benchmark::State& state) {
         readyReport({TestFileAdapter::loadFromBytes(megohmmeterLog("UM", 1, 1).build())}, dir);
     const auto report = readyReport(
         {TestFileAdapter::loadFromBytes(megohmmeterLog("LONGO", 65535, 1).build())}, dir);
-    const double onePeak = composeAndSave(*one, state);
+    std::string written;
+    const double onePeak = composeAndSave(*one, state, written);
     double peak = 0;
     for (auto _ : state)
-        peak = composeAndSave(*report, state);
-    const int pages = pageCountOf(report->path);
+        peak = composeAndSave(*report, state, written);
+    const int pages = pageCountOf(written);
     state.counters["pages"] = pages;
     state.counters["pages_per_s"] =
         benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
@@ -106,9 +110,10 @@ void BM_HundredTestsReport(benchmark::State& state) {
     }
     const auto report = readyReport(std::move(tests), dir);
     double peak = 0;
+    std::string written;
     for (auto _ : state)
-        peak = composeAndSave(*report, state);
-    state.counters["pages"] = pageCountOf(report->path);
+        peak = composeAndSave(*report, state, written);
+    state.counters["pages"] = pageCountOf(written);
     state.counters["peak_MiB"] = peak;
 }
 BENCHMARK(BM_HundredTestsReport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
