@@ -26,11 +26,12 @@ const QSize kScreenSize(1200, 560);
 LineChartInput resistanceRun(std::size_t samples) {
     LineChartInput input;
     input.values.resize(samples);
+    input.times.resize(samples);
     for (std::size_t i = 0; i < samples; ++i) {
-        // A rising insulation resistance with ripple, as a long run records it.
+        // A rising insulation resistance with ripple, as a long run records it every 5 s.
         input.values[i] = 1000 * (1 - std::exp(-double(i) / 20000)) + 5 * std::sin(double(i) / 7);
+        input.times[i] = 5.0 * double(i);
     }
-    input.step = 5;
     input.yTitle = QStringLiteral("Resistência Ω");
     input.unit = UnitEnum::ohms;
     input.scale = UnitScaleEnum::kilo;

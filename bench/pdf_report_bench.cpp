@@ -97,7 +97,10 @@ void BM_SampleTablePages(benchmark::State& state) {
             buildFooter(pdf);
             buildHeader(pdf, *report);
         }
-        pdf.addTableSync(buildGridFourColumns(rows, kHeader));
+        pdf.addTableSync(buildGrid({kHeader.begin(), kHeader.end()},
+                                   TableRows(rows.size(), [&rows](std::size_t at) {
+                                       return TableRows::Row(rows[at].begin(), rows[at].end());
+                                   })));
         const QByteArray document = pdf.toPdf();
         bytes = static_cast<std::size_t>(document.size());
         extraPeak = memory.mebibytes();

@@ -15,13 +15,16 @@ using zelmor::TestMegohmmeterModel;
 
 std::shared_ptr<TestMegohmmeterModel> makeTest(std::size_t samples) {
     auto test = std::make_shared<TestMegohmmeterModel>();
-    test->data->reserve(samples);
+    std::vector<zelmor::TestMegohmmeterDataModel> values;
+    values.reserve(samples);
     for (std::size_t i = 0; i < samples; ++i) {
         // Values that sweep the magnitudes a real insulation test passes through.
         const double t = static_cast<double>(i);
-        test->data->push_back({static_cast<std::int64_t>(i), 5000.0 - (i % 97) * 1.37,
-                               0.000001234 * (1.0 + (i % 1000) / 7.0), 1.0e6 + t * 1234.567});
+        values.push_back({static_cast<std::int64_t>(i), 5000.0 - (i % 97) * 1.37,
+                          0.000001234 * (1.0 + (i % 1000) / 7.0), 1.0e6 + t * 1234.567});
     }
+    test->data =
+        std::make_shared<const std::vector<zelmor::TestMegohmmeterDataModel>>(std::move(values));
     return test;
 }
 

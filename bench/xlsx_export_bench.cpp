@@ -55,13 +55,14 @@ std::shared_ptr<TestMegohmmeterModel> makeTest(std::size_t samples) {
     test->insulationResistance20S = 1.1e9;
     test->insulationResistance40O = 3.4e8;
     test->insulationResistance40S = 3.1e8;
-    test->data->reserve(samples);
+    std::vector<zelmor::TestMegohmmeterDataModel> values;
+    values.reserve(samples);
     for (std::size_t i = 0; i < samples; ++i) {
         const double t = static_cast<double>(i);
-        test->data->push_back({static_cast<std::int64_t>(i), 5000.0 - (i % 97) * 1.37,
-                               0.000001234 * (1.0 + (i % 1000) / 7.0), 1.0e6 + t * 1234.567});
+        values.push_back({static_cast<std::int64_t>(i), 5000.0 - (i % 97) * 1.37,
+                          0.000001234 * (1.0 + (i % 1000) / 7.0), 1.0e6 + t * 1234.567});
     }
-    test->processScale();
+    test->setSamples(std::move(values));
     return test;
 }
 

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+
+#include "report/app_pdf_text_styles.h"
 
 namespace zelmor {
 
@@ -41,6 +44,85 @@ double PdfTable::estimatedHeight() const {
     if (rows.empty())
         return 0;
     return PdfConstants::kTableRowHeight * static_cast<double>(rows.size() + 1);
+}
+
+namespace {
+
+// Room kept on each side of a table cell's text, and the smallest text a table is shrunk to.
+constexpr double kTableCellPadding = 6;
+constexpr int kSmallestTablePixelSize = 5;
+
+// The width each column's widest text needs in these fonts.
+std::vector<double> widestTexts(const PdfTable& table, const QFont& headerFont,
+                                const QFont& bodyFont) {
+    const std::size_t columns = table.header.size();
+    std::vector<double> widest(columns, 0);
+    const QFontMetricsF header(headerFont);
+    const QFontMetricsF body(bodyFont);
+    for (std::size_t c = 0; c < columns; ++c) {
+        widest[c] = header.horizontalAdvance(QString::fromStdString(table.header[c]));
+    }
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const TableRows::Row row = table.rows[r];
+        for (std::size_t c = 0; c < std::min(columns, row.size()); ++c) {
+            if (!row[c].empty()) {
+                widest[c] =
+                    std::max(widest[c], body.horizontalAdvance(QString::fromStdString(row[c])));
+            }
+        }
+    }
+    return widest;
+}
+
+QFont withPixelSize(QFont font, int size) {
+    font.setPixelSize(size);
+    return font;
+}
+
+}  // namespace
+
+PdfTableLayout PdfTableLayout::of(const PdfTable& table) {
+    using PdfConstants::kContentWidth;
+    PdfTableLayout layout{{}, AppPdfTextStyles::pdfGilroyBoldS(), AppPdfTextStyles::pdfGilroy()};
+    const std::size_t columns = table.header.size();
+    if (columns == 0)
+        return layout;
+    const double padding = 2 * kTableCellPadding * static_cast<double>(columns);
+    std::vector<double> widest = widestTexts(table, layout.headerFont, layout.bodyFont);
+    double texts = std::accumulate(widest.begin(), widest.end(), 0.0);
+    const double room = std::max(kContentWidth - padding, 1.0);
+    if (texts > room) {
+        // One smaller size for the whole table, measured again: every text of it then fits.
+        const double factor = room / texts;
+        const int body =
+            std::max(kSmallestTablePixelSize,
+                     static_cast<int>(std::floor(layout.bodyFont.pixelSize() * factor)));
+        const int header =
+            std::max(kSmallestTablePixelSize,
+                     static_cast<int>(std::floor(layout.headerFont.pixelSize() * factor)));
+        layout.bodyFont = withPixelSize(layout.bodyFont, body);
+        layout.headerFont = withPixelSize(layout.headerFont, header);
+        widest = widestTexts(table, layout.headerFont, layout.bodyFont);
+        texts = std::accumulate(widest.begin(), widest.end(), 0.0);
+    }
+    std::vector<double> weights(columns, 1);
+    if (table.weights.size() >= columns) {
+        std::transform(table.weights.begin(), table.weights.begin() + columns, weights.begin(),
+                       [](int weight) { return std::max(weight, 0); });
+    }
+    double weightSum = std::accumulate(weights.begin(), weights.end(), 0.0);
+    if (weightSum <= 0) {
+        weights.assign(columns, 1);
+        weightSum = static_cast<double>(columns);
+    }
+    const double spare = kContentWidth - padding - texts;
+    for (std::size_t c = 0; c < columns; ++c) {
+        const double needed = widest[c] + 2 * kTableCellPadding;
+        // At the smallest size a table that still does not fit is squeezed evenly.
+        layout.columnWidths.push_back(spare >= 0 ? needed + spare * weights[c] / weightSum
+                                                 : needed * kContentWidth / (texts + padding));
+    }
+    return layout;
 }
 
 namespace {

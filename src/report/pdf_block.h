@@ -5,7 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include <QFont>
 #include <QPointF>
+
+#include "core/extensions/table_rows.h"
 
 #include "report/pdf_constants.h"
 
@@ -47,11 +50,15 @@ private:
 
 // A table that flows from page to page: a header row and data rows, each row 30 high. The
 // composer breaks it between rows, never inside one, and repeats the header row at the top of
-// every continued page.
+// every continued page. The rows are read when the table is laid out and again when each page
+// is painted, never held as texts: a sample table of 65,535 rows costs what its samples cost.
 struct PdfTable {
-    std::vector<double> columnWidths;  // sum to the content width
     std::vector<std::string> header;
-    std::vector<std::vector<std::string>> rows;  // each as long as the header
+    // Each as long as the header (a shorter row leaves its last cells empty).
+    TableRows rows;
+    // How the width the texts leave over is shared between the columns: by these weights, or
+    // equally without them.
+    std::vector<int> weights;
     // Drawn right above the header row where the table starts (a section title); keeps its
     // place with the table's first rows.
     PdfBlock lead;
@@ -62,13 +69,25 @@ struct PdfTable {
     double estimatedHeight() const;
 };
 
+// How a table is painted: each column as wide as its widest text (header or body) needs, the
+// content width left over shared by the weights; one text size for the whole body and one for
+// the header row, made smaller together, for the whole table, only when the texts could not
+// fit the content width otherwise.
+struct PdfTableLayout {
+    std::vector<double> columnWidths;  // sum to the content width
+    QFont headerFont;
+    QFont bodyFont;
+
+    static PdfTableLayout of(const PdfTable& table);
+};
+
 // A band painted on every page (header, footer), given the page number (from 1) and the page
 // count, with the painter's origin at the band's top left corner.
 using PdfBand = std::function<void(QPainter&, int pageNumber, int pageCount)>;
 
 // Draws one line of text in `box` with the painter's font, made smaller when the text is wider
-// than the box: a user's long company name or a resistance of millions of kilo-ohms in a narrow
-// column must be read whole, not cut off or drawn over its neighbour.
+// than the box: a user's long company name must be read whole, not cut off or drawn over its
+// neighbour.
 void drawFittedText(QPainter& painter, const QRectF& box, int flags, const QString& text);
 
 }  // namespace zelmor

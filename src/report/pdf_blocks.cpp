@@ -1,7 +1,6 @@
 #include "report/pdf_blocks.h"
 
 #include <memory>
-#include <numeric>
 
 #include <QPainter>
 #include <QTextLayout>
@@ -193,13 +192,14 @@ PdfBlock buildImage(const PdfPicture& picture, QSizeF boxSize, QSizeF maximumSiz
     const QRectF box(x, 0, boxSize.width(), boxHeight);
     const QRectF target(x + (boxSize.width() - fitted.width()) / 2,
                         (boxHeight - fitted.height()) / 2, fitted.width(), fitted.height());
-    return PdfBlock(boxHeight, [prepared = picture.preparedFor(fitted), box, target,
-                                options](QPainter& painter) {
+    // The picture stays encoded until its page is painted and is decoded only for that: a report
+    // of hundreds of chart pictures holds one decoded at a time.
+    return PdfBlock(boxHeight, [picture, fitted, box, target, options](QPainter& painter) {
         if (options.hasBackground)
             painter.fillRect(box, pdfGrayLight);
         if (options.hasBorder)
             outline(painter, box);
-        prepared.draw(painter, target);
+        picture.preparedFor(fitted).draw(painter, target);
     });
 }
 
@@ -215,51 +215,11 @@ PdfBlock buildChartImageFromBytes(const std::string& title, const QByteArray& pn
     return chart;
 }
 
-namespace {
-
-template <std::size_t N>
-PdfTable equalColumnsTable(const std::vector<std::array<std::string, N>>& rows,
-                           const std::array<std::string, N>& header) {
+PdfTable buildGrid(std::vector<std::string> header, TableRows rows, std::vector<int> weights) {
     PdfTable table;
-    table.columnWidths.assign(N, kContentWidth / static_cast<double>(N));
-    table.header.assign(header.begin(), header.end());
-    table.rows.reserve(rows.size());
-    for (const auto& row : rows)
-        table.rows.emplace_back(row.begin(), row.end());
-    return table;
-}
-
-}  // namespace
-
-PdfTable buildGridThreeColumns(const std::vector<std::array<std::string, 3>>& rows,
-                               const std::array<std::string, 3>& header) {
-    return equalColumnsTable(rows, header);
-}
-
-PdfTable buildGridFourColumns(const std::vector<std::array<std::string, 4>>& rows,
-                              const std::array<std::string, 4>& header) {
-    return equalColumnsTable(rows, header);
-}
-
-PdfTable buildGridDynamicColumns(const std::vector<std::string>& headers,
-                                 std::vector<std::vector<std::string>> rows,
-                                 const std::vector<int>& weights) {
-    PdfTable table;
-    table.header = headers;
-    const std::size_t columns = headers.size();
-    double sum = 0;
-    for (std::size_t i = 0; i < columns; ++i)
-        sum += i < weights.size() ? weights[i] : 0;
-    for (std::size_t i = 0; i < columns; ++i) {
-        const double weight = i < weights.size() ? weights[i] : 0;
-        table.columnWidths.push_back(sum > 0 ? weight / sum * kContentWidth
-                                             : kContentWidth / static_cast<double>(columns));
-    }
-    for (auto& row : rows) {
-        if (row.size() < columns)
-            row.resize(columns);
-    }
+    table.header = std::move(header);
     table.rows = std::move(rows);
+    table.weights = std::move(weights);
     return table;
 }
 

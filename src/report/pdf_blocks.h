@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,16 +57,8 @@ PdfBlock buildImage(const PdfPicture& picture, QSizeF boxSize, QSizeF maximumSiz
 // empty block and no title.
 PdfBlock buildChartImageFromBytes(const std::string& title, const QByteArray& pngBytes);
 
-// Tables: a red header row, white and grey data rows, outlined, each row 30 high, columns across
-// the content width.
-PdfTable buildGridThreeColumns(const std::vector<std::array<std::string, 3>>& rows,
-                               const std::array<std::string, 3>& header);
-PdfTable buildGridFourColumns(const std::vector<std::array<std::string, 4>>& rows,
-                              const std::array<std::string, 4>& header);
-// Column i is weights[i] / sum(weights) of the content width; rows shorter than the header are
-// padded with empty texts.
-PdfTable buildGridDynamicColumns(const std::vector<std::string>& headers,
-                                 std::vector<std::vector<std::string>> rows,
-                                 const std::vector<int>& weights);
+// A table: a red header row, white and grey data rows, outlined, each row 30 high, its columns
+// laid out by PdfTableLayout (the room left over shared by `weights`, or equally).
+PdfTable buildGrid(std::vector<std::string> header, TableRows rows, std::vector<int> weights = {});
 
 }  // namespace zelmor

@@ -20,28 +20,28 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 
 // Rows `firstRow` to `lastRow` (exclusive) of a table under its header row, from the painter's
-// origin. Inner borders have the row's own colour (red on red in the header), so only the
-// outline shows: it is drawn once around the whole part.
-void paintTableRows(QPainter& painter, const PdfTable& table, std::size_t firstRow,
-                    std::size_t lastRow) {
-    const std::size_t columns = table.columnWidths.size();
+// origin, each row read from the table as it is painted. Inner borders have the row's own colour
+// (red on red in the header), so only the outline shows: it is drawn once around the whole part.
+void paintTableRows(QPainter& painter, const PdfTable& table, const PdfTableLayout& layout,
+                    std::size_t firstRow, std::size_t lastRow) {
+    const std::size_t columns = layout.columnWidths.size();
     auto paintRow = [&](const std::vector<std::string>& cells, double y, const QColor& fill) {
         double x = 0;
         for (std::size_t c = 0; c < columns; ++c) {
-            const QRectF cell(x, y, table.columnWidths[c], kTableRowHeight);
+            const QRectF cell(x, y, layout.columnWidths[c], kTableRowHeight);
             painter.fillRect(cell, fill);
             if (c < cells.size() && !cells[c].empty()) {
-                drawFittedText(painter, cell, static_cast<int>(kStringCenter),
-                               QString::fromStdString(cells[c]));
+                painter.drawText(cell, static_cast<int>(kStringCenter),
+                                 QString::fromStdString(cells[c]));
             }
-            x += table.columnWidths[c];
+            x += layout.columnWidths[c];
         }
         return x;
     };
-    painter.setFont(AppPdfTextStyles::pdfGilroyBoldS());
+    painter.setFont(layout.headerFont);
     painter.setPen(Qt::white);
     const double width = paintRow(table.header, 0, pdfRedZelmor);
-    painter.setFont(AppPdfTextStyles::pdfGilroy());
+    painter.setFont(layout.bodyFont);
     painter.setPen(pdfBlackFont);
     for (std::size_t r = firstRow; r < lastRow; ++r) {
         const double y = kTableRowHeight * static_cast<double>(r - firstRow + 1);
@@ -143,7 +143,9 @@ void PdfController::addTableSync(PdfTable table) {
     }
     const PdfBlock lead = std::move(table.lead);
     const double endGap = table.endGap;
-    const auto shared = std::make_shared<const PdfTable>(std::move(table));
+    const PdfTableLayout layout = PdfTableLayout::of(table);
+    const auto shared =
+        std::make_shared<const LaidOutTable>(LaidOutTable{std::move(table), layout});
     double y = _currentY;
     // The lead (a title) stays with the header row: when both do not fit, they start the next
     // page together.
@@ -158,7 +160,7 @@ void PdfController::addTableSync(PdfTable table) {
     std::size_t row = 0;
     for (;;) {
         row = _placeTableRows(shared, row, y);
-        if (row >= shared->rows.size())
+        if (row >= shared->table.rows.size())
             break;
         _newPage();
         y = 0;
@@ -167,9 +169,9 @@ void PdfController::addTableSync(PdfTable table) {
     _currentY = last.y + last.block.height() + endGap + kDefaultSpacing;
 }
 
-std::size_t PdfController::_placeTableRows(const std::shared_ptr<const PdfTable>& table,
+std::size_t PdfController::_placeTableRows(const std::shared_ptr<const LaidOutTable>& table,
                                            std::size_t firstRow, double top) {
-    const std::size_t remaining = table->rows.size() - firstRow;
+    const std::size_t remaining = table->table.rows.size() - firstRow;
     const double room = _internalHeight - top - kTableRowHeight;
     auto fitting =
         static_cast<std::size_t>(std::max(0.0, std::floor((room + kEpsilon) / kTableRowHeight)));
@@ -180,7 +182,7 @@ std::size_t PdfController::_placeTableRows(const std::shared_ptr<const PdfTable>
     const std::size_t lastRow = firstRow + count;
     const double height = kTableRowHeight * static_cast<double>(count + 1);
     PdfBlock segment(height, [table, firstRow, lastRow](QPainter& painter) {
-        paintTableRows(painter, *table, firstRow, lastRow);
+        paintTableRows(painter, table->table, table->layout, firstRow, lastRow);
     });
     _pages[_currentPage].blocks.push_back({top, std::move(segment)});
     return lastRow;

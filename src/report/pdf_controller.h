@@ -76,11 +76,16 @@ private:
         std::vector<Placed> blocks;
     };
 
+    struct LaidOutTable {
+        PdfTable table;
+        PdfTableLayout layout;
+    };
+
     void _newPage();
     // Places one stretch of a table on the current page, from `firstRow`; returns the row after
     // the last one placed.
-    std::size_t _placeTableRows(const std::shared_ptr<const PdfTable>& table, std::size_t firstRow,
-                                double top);
+    std::size_t _placeTableRows(const std::shared_ptr<const LaidOutTable>& table,
+                                std::size_t firstRow, double top);
 
     std::shared_ptr<const PdfAssets> _assets;
     std::vector<Page> _pages;

@@ -1,8 +1,12 @@
 #include "report/pdf_service.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include <QDir>
@@ -34,6 +38,45 @@ IsolateTaskModel failedTask() {
     task.data = std::string();
     task.setFailed();
     return task;
+}
+
+// "NAME (n).pdf" for "NAME.pdf".
+std::string numberedName(const std::string& path, int n) {
+    const std::string suffix = " (" + std::to_string(n) + ")";
+    const std::string extension = ".pdf";
+    if (path.size() >= extension.size() &&
+        path.compare(path.size() - extension.size(), extension.size(), extension) == 0) {
+        return path.substr(0, path.size() - extension.size()) + suffix + extension;
+    }
+    return path + suffix;
+}
+
+// Moves the complete file `from` to `path`, or to "NAME (2).pdf", "NAME (3).pdf" ... when the
+// name is taken: the move never replaces a file, so two reports of one name (one after the
+// other, or two runs at once) both stay. Returns the name taken, or nothing with the reason.
+std::string claimFreeName(const std::string& from, const std::string& path, std::string& reason) {
+    constexpr int kMaxNumber = 9999;
+    for (int n = 1; n <= kMaxNumber; ++n) {
+        const std::string candidate = n == 1 ? path : numberedName(path, n);
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0)
+            return candidate;
+        if (errno == EEXIST)
+            continue;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system that cannot rename without replacing: a hard link fails as well
+            // where the name is taken.
+            if (::link(from.c_str(), candidate.c_str()) == 0) {
+                ::unlink(from.c_str());
+                return candidate;
+            }
+            if (errno == EEXIST)
+                continue;
+        }
+        reason = std::strerror(errno);
+        return {};
+    }
+    reason = "every name up to (" + std::to_string(kMaxNumber) + ") is taken";
+    return {};
 }
 
 }  // namespace
@@ -114,7 +157,7 @@ void PdfService::requestReport(const ReportModel& report, DeviceTypeEnum kind,
         [this, requestId](IsolateTaskModel reply) { _answer(requestId, std::move(reply)); });
 }
 
-void PdfService::generateReport(ReportModel& report, DeviceTypeEnum kind) {
+void PdfService::generateReport(ReportModel& report, DeviceTypeEnum kind, Preparation prepare) {
     std::optional<std::string> folder;
     if (_folderPicker)
         folder = _folderPicker->pickFolder("Salvar relatório");
@@ -122,7 +165,6 @@ void PdfService::generateReport(ReportModel& report, DeviceTypeEnum kind) {
         AppHelper::displayAlertError("Caminho inválido");
         return;
     }
-    FormattingLocale::setCurrent(kReportLocale);
     report.path = reportFilePath(*folder, report.name, report.createdAt);
     AppWrapCubit::instance().initLoading("Gerando relatório");
     auto finish = [this](IsolateTaskModel reply) {
@@ -141,7 +183,13 @@ void PdfService::generateReport(ReportModel& report, DeviceTypeEnum kind) {
         finish(failedTask());
         return;
     }
-    requestReport(report, kind, std::move(finish));
+    if (!prepare) {
+        requestReport(report, kind, std::move(finish));
+        return;
+    }
+    prepare([this, &report, kind, finish = std::move(finish)]() mutable {
+        requestReport(report, kind, std::move(finish));
+    });
 }
 
 IsolateTaskModel PdfService::processReport(const ReportModel& report, DeviceTypeEnum kind,
@@ -182,19 +230,21 @@ IsolateTaskModel PdfService::savePdfFile(const QByteArray& pdf, const std::strin
         temporary.close();
         written = written && temporary.error() == QFileDevice::NoError;
     }
-    std::error_code renameError;
+    std::string finalPath;
+    std::string reason;
     if (written) {
-        std::filesystem::rename(temporary.fileName().toStdString(), path, renameError);
+        finalPath = claimFreeName(temporary.fileName().toStdString(), path, reason);
+    } else {
+        reason = temporary.errorString().toStdString();
     }
-    if (!written || renameError) {
+    if (finalPath.empty()) {
         qCWarning(lcPdf).noquote() << "Falha ao gerar PDF" << QString::fromStdString(path)
-                                   << (renameError ? QString::fromStdString(renameError.message())
-                                                   : temporary.errorString());
+                                   << QString::fromStdString(reason);
         return failedTask();
     }
     temporary.setAutoRemove(false);
     IsolateTaskModel task(IsolateTaskTypeEnum::processPdf);
-    task.data = path;
+    task.data = finalPath;
     task.setSuccess();
     return task;
 }
@@ -214,6 +264,12 @@ std::string PdfService::safeFileName(const std::string& reportName) {
     while (safe.startsWith(QLatin1Char('.')))
         safe.remove(0, 1);
     return safe.toStdString();
+}
+
+bool PdfService::makesFileName(const std::string& reportName) {
+    const QString safe = QString::fromStdString(safeFileName(reportName));
+    return std::any_of(safe.begin(), safe.end(),
+                       [](QChar ch) { return ch != QLatin1Char('.') && !ch.isSpace(); });
 }
 
 std::string PdfService::reportFilePath(const std::string& folder, const std::string& reportName,

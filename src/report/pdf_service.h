@@ -51,10 +51,16 @@ public:
     // What lays out the reports' content; composeReport unless replaced.
     void setComposer(ReportComposer composer) { _composer = std::move(composer); }
 
+    // What must be done on this thread before a report is composed (drawing its chart
+    // pictures); it calls its argument once it is done.
+    using Preparation = std::function<void(std::function<void()> done)>;
+
     // Sets the report's path in the chosen folder. Asks for the output folder, shows "Gerando
-    // relatório" and composes the report on the worker; then shows "Relatório gerado com sucesso"
-    // and opens the file, or "Falha ao gerar relatório". No folder: "Caminho inválido".
-    void generateReport(ReportModel& report, DeviceTypeEnum kind);
+    // relatório", runs `prepare` when given and waits for it, and composes the report on the
+    // worker, in the report's language (the screens keep theirs); then shows "Relatório gerado
+    // com sucesso" and opens the file, or "Falha ao gerar relatório". No folder: "Caminho
+    // inválido". The report must live until the answer: hold it in `prepare` or elsewhere.
+    void generateReport(ReportModel& report, DeviceTypeEnum kind, Preparation prepare = {});
 
     // Composes `report` (its `path` set) on the worker and hands the single reply to `onReply`
     // on this thread: success with the path as data, or failed with empty data.
@@ -68,13 +74,17 @@ public:
                                           std::shared_ptr<const PdfAssets> assets,
                                           const ReportComposer& composer);
 
-    // Writes `pdf` to `path` through a hidden temporary file beside it, renamed into place once
-    // every byte is written and flushed; any failure leaves no file. Answers with the path.
+    // Writes `pdf` to `path` through a hidden temporary file beside it, moved into place once
+    // every byte is written and flushed, never over another file: a name that is taken gets
+    // " (2)", " (3)" ... before ".pdf". Any failure leaves no file. Answers with the path taken.
     static IsolateTaskModel savePdfFile(const QByteArray& pdf, const std::string& path);
 
     // The report name as a file name: no folder separators, control characters or leading
     // dots.
     static std::string safeFileName(const std::string& reportName);
+    // Whether the report name makes a file name: something is left of it once made safe and
+    // stripped of spaces and dots (a name of only those would give a file named by its date).
+    static bool makesFileName(const std::string& reportName);
     // FOLDER/NAME-ddMMyyHHmmss.pdf, with the name made safe; empty when the result would not lie
     // directly in `folder`.
     static std::string reportFilePath(const std::string& folder, const std::string& reportName,

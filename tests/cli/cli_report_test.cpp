@@ -1,6 +1,8 @@
 // zelmor-cli report run as a separate process on logs made by the builder; the PDF it writes is
 // read back with poppler-utils.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -11,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_run.h"
+#include "domain/enums/device_model_version_enum.h"
 #include "report/pdf_reader.h"
+#include "simulated_logs.h"
 #include "support/test_log_builder.h"
 
 namespace zelmor {
@@ -145,6 +149,92 @@ TEST_F(CliReport, VerdictsFollowEachTestsResultsByTheCriteriaGiven) {
         << wrong.errors;
 }
 
+// The demo's instruments: the first ten samples of their megohmmeter and microohmmeter logs read
+// the same in the report as in `show`, times and values.
+TEST_F(CliReport, TheDemosLogsReadTheSameInTheReportAsInShow) {
+    for (const auto model : {DeviceModelVersionEnum::megohmmeterTalon10,
+                             DeviceModelVersionEnum::microohmmeterMarlo10}) {
+        const std::string name(enumName(model));
+        SCOPED_TRACE(name);
+        const fs::path drive = fs::path(_in.path().toStdString()) / name;
+        SimulatedDrive demo;
+        demo.model = model;
+        demo.serialNumber = "ZLDEMO0001";
+        demo.seed = 7;
+        demo.start = 1'700'000'000;
+        demo.count = 1;
+        ASSERT_EQ(writeSimulatedLogs(drive, demo), 1);
+        const QString demoLog = QString::fromStdString((drive / "1.LOG").string());
+
+        const CliRun show = runCli({"show", "--json", demoLog});
+        ASSERT_EQ(show.exitCode, 0) << show.errors;
+        const Json rows = show.json()["table"]["rows"];
+        ASSERT_GE(rows.size(), 10u);
+
+        const QString json = reportFile(R"({"name": "Demo )" + name + R"("})");
+        const CliRun report = runCli({"report", "--out", _out.path(), "--report", json, demoLog},
+                                     /*withoutDisplay=*/true);
+        ASSERT_EQ(report.exitCode, 0) << report.errors;
+        const std::vector<testing::PdfRow> printed =
+            testing::readPdfText(QString::fromStdString(report.out).trimmed()).rows();
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < 10; ++k) {
+            const QString wanted = testing::joinedCells(rows[k].get<std::vector<std::string>>());
+            while (at < printed.size() && printed[at].joined() != wanted)
+                ++at;
+            ASSERT_LT(at, printed.size()) << "sample " << k << " (" << wanted.toStdString()
+                                          << ") is not in the report as show gives it";
+            ++at;
+        }
+    }
+}
+
+// A log named twice, as it is or by another path to it, is one test of the report.
+TEST_F(CliReport, ALogNamedTwiceIsOneTest) {
+    const QString first = megohmmeterLog("1.LOG", "ENSAIO 1");
+    const QString second = megohmmeterLog("2.LOG", "ENSAIO 2");
+    const QString again = _in.filePath("./sub/../1.LOG");
+    QDir(_in.path()).mkdir("sub");
+    const QString json = reportFile(R"({"name": "Duas vezes"})");
+    const CliRun run =
+        runCli({"report", "--out", _out.path(), "--report", json, first, second, first, again},
+               /*withoutDisplay=*/true);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const testing::PdfText pdf = testing::readPdfText(QString::fromStdString(run.out).trimmed());
+    EXPECT_EQ(pdf.linesWith("Informações do ensaio 2").size(), 1u);
+    EXPECT_TRUE(pdf.linesWith("Informações do ensaio 3").empty());
+}
+
+// A picture that cannot be used is left out with a note that names it and says why: one without
+// a path, one with an empty path, one whose header claims 2³¹−1 pixels.
+TEST_F(CliReport, PicturesLeftOutAreNamedOnStandardError) {
+    const QString megohmmeter = megohmmeterLog("1.LOG", "MEG");
+    const QString huge = _in.filePath("huge.png");
+    {
+        std::ofstream out(huge.toStdString(), std::ios::binary);
+        const char header[] =
+            "\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x7f\xff\xff\xff"
+            "\x00\x00\x00\x01\x08\x02\x00\x00\x00\x2f\x54\xa4\x8a";
+        out.write(header, sizeof header - 1);
+    }
+    const QString photo = picture("foto.png");
+    const QString json = reportFile(R"({"name": "Fotos", "images": [{"comment": "sem"},
+        {"path": ""}, {"path": ")" + huge.toStdString() +
+                                    R"("}, {"path": ")" + photo.toStdString() + R"("}]})");
+    const CliRun run = runCli({"report", "--out", _out.path(), "--report", json, megohmmeter},
+                              /*withoutDisplay=*/true);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("picture 1 has no path and is left out"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("picture 2 has no path and is left out"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("picture 3 " + huge.toStdString()), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("picture 4"), std::string::npos) << run.errors;
+    const testing::PdfText pdf = testing::readPdfText(QString::fromStdString(run.out).trimmed());
+    EXPECT_EQ(pdf.linesWith("Imagem 4").size(), 1u);
+    EXPECT_TRUE(pdf.linesWith("Imagem 3").empty());
+}
+
 TEST_F(CliReport, ReportFieldsOfTheKindAreRead) {
     const QString ground = log("3.LOG", TestLogBuilder::groundMeter().name("MALHA"));
     const QString json = reportFile(R"({"name": "Terreno", "locationTested": "Lote 12"})");
@@ -196,6 +286,21 @@ TEST_F(CliReport, FailuresExitWithOneAndAOneLineReason) {
          {},
          "createdAt"},
         {"an empty name", R"({"name": ""})", {megohmmeter}, {}, "no name"},
+        {"a creation year past 9999",
+         R"({"name": "Obra", "createdAt": "+10000-01-01T00:00:00"})",
+         {megohmmeter},
+         {},
+         "createdAt"},
+        {"a creation year before 1",
+         R"({"name": "Obra", "createdAt": "0000-12-31T00:00:00"})",
+         {megohmmeter},
+         {},
+         "createdAt"},
+        {"a name of spaces and dots",
+         R"({"name": " . .  "})",
+         {megohmmeter},
+         {},
+         "does not make a file name"},
         {"a missing folder", "", {megohmmeter}, missingFolder, missingFolder.toStdString()},
     };
     for (const Case& c : cases) {
@@ -209,6 +314,43 @@ TEST_F(CliReport, FailuresExitWithOneAndAOneLineReason) {
         EXPECT_TRUE(isOneLine(run.errors)) << run.errors;
         EXPECT_EQ(run.errors.rfind("zelmor-cli report: ", 0), 0u) << run.errors;
         EXPECT_NE(run.errors.find(c.reasonPart), std::string::npos) << run.errors;
+        EXPECT_TRUE(written().empty());
+    }
+}
+
+// The --report file comes from outside: a folder, a FIFO, a device, a file far larger than a
+// report's fields or nested past what a report holds is refused at once with its reason, in one
+// line, before anything is composed.
+TEST_F(CliReport, ReportFilesAreReadAsOutsideFiles) {
+    const QString megohmmeter = megohmmeterLog("1.LOG", "MEG");
+    const std::string deep = R"({"name": "Obra", "comment": )" + std::string(60'000, '[') +
+                             std::string(60'000, ']') + "}";
+    const QString fifo = _in.filePath("report.fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString big = _in.filePath("big.json");
+    std::ofstream(big.toStdString())
+        << R"({"name": "Obra", "comment": ")" << std::string(2 * 1024 * 1024, 'x') << R"("})";
+    struct Case {
+        const char* what;
+        QString file;
+        std::string reasonPart;
+    };
+    const std::vector<Case> cases = {
+        {"nested 60,000 levels deep", reportFile(deep), "nested deeper than 16 levels"},
+        {"a folder", _in.path(), "not a regular file"},
+        {"a FIFO nobody writes to", fifo, "not a regular file"},
+        {"a device without end", "/dev/zero", "not a regular file"},
+        {"a file of 2 MiB", big, "larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliRun run =
+            runCli({"report", "--out", _out.path(), "--report", c.file, megohmmeter});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_TRUE(isOneLine(run.errors)) << run.errors.substr(0, 300);
+        EXPECT_NE(run.errors.find(c.reasonPart), std::string::npos) << run.errors.substr(0, 300);
+        EXPECT_LT(run.errors.size(), 400u);
         EXPECT_TRUE(written().empty());
     }
 }

@@ -25,9 +25,8 @@ std::shared_ptr<TestMegohmmeterModel> megohmmeter(std::string name, double final
     test->duration = 600;
     test->polarizationIndex = 1.6;
     test->dielectricAbsorptionRatio = 0.0;
-    *test->data = {{0, 500.0, 0.001, 1000.0}, {600, 1000.0, 0.0002, finalResistance}};
     // As the log reader leaves a loaded run: its series scaled.
-    test->processScale();
+    test->setSamples({{0, 500.0, 0.001, 1000.0}, {600, 1000.0, 0.0002, finalResistance}});
     return test;
 }
 
@@ -97,8 +96,7 @@ TEST_F(TestLists, MegohmmeterMergedRowsReadEachTestsSeries) {
 
 TEST_F(TestLists, MegohmmeterWithoutSamplesHasAnEmptyRowTextAndNoChartColumn) {
     auto empty = megohmmeter("E", 0.0);
-    empty->data->clear();
-    empty->processScale();
+    empty->setSamples({});
     empty->duration = 0;
     empty->createdAt.reset();
     const TestList tests = {empty, megohmmeter("T", 2000.0)};

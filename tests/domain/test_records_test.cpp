@@ -21,8 +21,7 @@ protected:
 
 TestMegohmmeterModel megohmmeterWith(std::vector<TestMegohmmeterDataModel> samples) {
     TestMegohmmeterModel test;
-    *test.data = std::move(samples);
-    test.processScale();
+    test.setSamples(std::move(samples));
     return test;
 }
 
@@ -223,8 +222,7 @@ TEST_F(TestRecords, MicroohmmeterSampleTexts) {
     TestMicroohmmeterModel amps;
     amps.type = TestTypeEnum::microhmmeterResistive;
     amps.settings->current = MicroohmmeterCurrentOptionEnum::tenAmpere;
-    *amps.data = {{0, 10.0, 0.0001234}};
-    amps.processScale();
+    amps.setSamples({{0, 10.0, 0.0001234}});
     EXPECT_EQ(amps.getFinalResistanceUnit(), "0,1234" + N + "m\u03A9");
     EXPECT_DOUBLE_EQ(amps.resistanceValues()[0], 0.1234);
     EXPECT_EQ(amps.getFinalCurrentUnit(), "10,000" + N + "A");
@@ -232,8 +230,7 @@ TEST_F(TestRecords, MicroohmmeterSampleTexts) {
     TestMicroohmmeterModel milli;
     milli.type = TestTypeEnum::microhmmeterResistive;
     milli.settings->current = MicroohmmeterCurrentOptionEnum::oneHundredMilli;
-    *milli.data = {{0, 0.1, 2.5}};
-    milli.processScale();
+    milli.setSamples({{0, 0.1, 2.5}});
     EXPECT_EQ(milli.getFinalCurrentUnit(), "100,00" + N + "mA");
     EXPECT_EQ(milli.getFinalResistanceUnit(), "2,5000" + N + "\u03A9");
 
@@ -375,8 +372,7 @@ TEST_F(TestRecords, UpdateFromCloneCopiesFieldsAndKeepsTheTargetObjects) {
     source.expectedDuration = 99;  // never copied
     source.device->serialNumber = "S-9";
     source.settings->voltageMax = 5000;
-    *source.data = {{0, 1, 2, 3}};
-    source.processScale();
+    source.setSamples({{0, 1, 2, 3}});
 
     target.updateFromClone(source);
     EXPECT_EQ(target.name, "T1");
@@ -405,13 +401,16 @@ TEST_F(TestRecords, UpdateFromCloneCopiesFieldsAndKeepsTheTargetObjects) {
 
 TEST_F(TestRecords, CloneIsIndependentOfTheOriginal) {
     TestMicroohmmeterModel original;
-    *original.data = {{1, 2.0, 3.0}};
+    original.setSamples({{1, 2.0, 3.0}});
     original.device->serialNumber = "X";
     auto copy = std::dynamic_pointer_cast<TestMicroohmmeterModel>(original.clone());
     ASSERT_TRUE(copy);
-    copy->data->push_back({2, 3.0, 4.0});
+    // The samples never change, so the copy shares them; new samples of the copy are its own.
+    EXPECT_EQ(copy->data, original.data);
+    copy->setSamples({{1, 2.0, 3.0}, {2, 3.0, 4.0}});
     copy->device->serialNumber = "Y";
     EXPECT_EQ(original.data->size(), 1u);
+    EXPECT_EQ(original.resistanceValues().size(), 1u);
     EXPECT_EQ(original.device->serialNumber, "X");
     EXPECT_EQ(copy->id, original.id);
 }

@@ -138,7 +138,8 @@ TEST_F(XlsxExportTest, MegohmmeterOneRowPerSampleWithTheTestsIndicesOnEach) {
 TEST_F(XlsxExportTest, MegohmmeterRecordsMustBeScaled) {
     auto unscaled = std::make_shared<TestMegohmmeterModel>();
     unscaled->name = "CRU";
-    unscaled->data->push_back({1, 1000.0, 0.001, 1.0e6});
+    unscaled->data = std::make_shared<const std::vector<TestMegohmmeterDataModel>>(
+        std::vector<TestMegohmmeterDataModel>{{1, 1000.0, 0.001, 1.0e6}});
     EXPECT_THROW(TestFileAdapter::exportToXls(folder(), {unscaled}, _now), StateError);
     EXPECT_TRUE(folderEntries(folder()).empty());
 

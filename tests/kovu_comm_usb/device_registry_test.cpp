@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -302,11 +305,27 @@ TEST_F(DeviceRegistryTest, TheDemoRunTwiceDownloadsTheSecondRunBesideTheFirst) {
     const std::string serial = "ZD-MEG-0001";
     const fs::path drive = root / "drives" / serial;
     const std::int64_t firstRun = 1'797'370'339;
-    const auto run = [&](std::int64_t startedAt, std::size_t expectedTests) {
-        // What the demo does at each start: the drive made anew, the instrument plugged in.
+    // The demo's drive: years of history fixed by the seed, and the tests of today, which each
+    // run records anew under the same numbers.
+    const auto makeDrive = [&](std::int64_t startedAt) {
         fs::remove_all(drive);
-        writeSimulatedLogs(drive, DeviceModelVersionEnum::megohmmeterTalon15, serial, kTests,
-                           startedAt);
+        SimulatedDrive simulated;
+        simulated.model = DeviceModelVersionEnum::megohmmeterTalon15;
+        simulated.serialNumber = serial;
+        simulated.seed = 7;
+        simulated.start = startedAt;
+        simulated.count = kTests;
+        EXPECT_EQ(writeSimulatedLogs(drive, simulated), kTests);
+        std::map<std::string, QByteArray> bytes;
+        for (const auto& entry : fs::directory_iterator(drive)) {
+            QFile file(QString::fromStdString(entry.path().string()));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            bytes[entry.path().filename().string()] = file.readAll();
+        }
+        return bytes;
+    };
+    const auto run = [&](std::size_t expectedTests) {
+        // What the demo does at each start: the drive made anew, the instrument plugged in.
         const auto connected =
             endpoint("8314", "/dev/pts/4", KovuUsbConnectionStatusEnum::connected, drive.string());
         plug(connected);
@@ -324,7 +343,8 @@ TEST_F(DeviceRegistryTest, TheDemoRunTwiceDownloadsTheSecondRunBesideTheFirst) {
         plug(endpoint("8314", "/dev/pts/4", KovuUsbConnectionStatusEnum::disconnected,
                       drive.string()));
     };
-    run(firstRun, kTests);
+    const auto firstDrive = makeDrive(firstRun);
+    run(kTests);
     if (HasFatalFailure())
         return;
 
@@ -334,16 +354,24 @@ TEST_F(DeviceRegistryTest, TheDemoRunTwiceDownloadsTheSecondRunBesideTheFirst) {
     restart();
     tests->init();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tests->tests().size() == kTests; }, 5000));
-    run(firstRun + 60, 2 * kTests);
+    const auto secondDrive = makeDrive(firstRun + 60);
+    std::set<int> recordedAgain;
+    for (const auto& [name, bytes] : secondDrive)
+        if (firstDrive.at(name) != bytes)
+            recordedAgain.insert(std::stoi(name));
+    // Today's tests are recorded anew; the history is the same recordings, already downloaded.
+    ASSERT_FALSE(recordedAgain.empty());
+    const std::size_t expected = kTests + recordedAgain.size();
+    run(expected);
     if (HasFatalFailure())
         return;
 
     const DevicePtr device = only();
-    EXPECT_EQ(TestListExtension::getSavedLocal(*device->tests).size(), std::size_t(2 * kTests));
+    EXPECT_EQ(TestListExtension::getSavedLocal(*device->tests).size(), expected);
     std::vector<std::string> stored;
     for (const auto& entry : fs::directory_iterator(files->instrumentFolder(serial)))
         stored.push_back(entry.path().filename().string());
-    EXPECT_EQ(stored.size(), std::size_t(2 * kTests));
+    EXPECT_EQ(stored.size(), expected);
     for (int index = 1; index <= kTests; ++index) {
         const std::string plain = std::to_string(index) + ".LOG";
         EXPECT_EQ(std::count(stored.begin(), stored.end(), plain), 1) << plain;
@@ -351,7 +379,7 @@ TEST_F(DeviceRegistryTest, TheDemoRunTwiceDownloadsTheSecondRunBesideTheFirst) {
                                 [&](const std::string& name) {
                                     return name.starts_with(std::to_string(index) + "-");
                                 }),
-                  1)
+                  recordedAgain.count(index) ? 1 : 0)
             << index;
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QImageWriter>
 
@@ -280,27 +281,40 @@ TEST(PdfBlocksTest, ChartPictureWithoutBytesDrawsNothing) {
     EXPECT_TRUE(text.pageText(1).contains(QStringLiteral("Tensão x Tempo")));
 }
 
-TEST(PdfBlocksTest, WeightedTablePadsShortRowsAndSplitsTheWidth) {
+TEST(PdfBlocksTest, WeightedTablePadsShortRowsAndSharesTheRoomLeftByWeight) {
     const PdfTable table =
-        buildGridDynamicColumns({"Nome do teste", "Data", "Duração", "R", "V", "I", "DAI", "P.I"},
-                                {{"Ensaio 1", "05/03/2024"}}, {2, 2, 2, 1, 1, 1, 1, 1});
+        buildGrid({"Nome do teste", "Data", "Duração", "R", "V", "I", "DAI", "P.I"},
+                  TableRows(std::vector<TableRows::Row>{{"Ensaio 1", "05/03/2024"}}),
+                  {2, 2, 2, 1, 1, 1, 1, 1});
     ASSERT_EQ(table.rows.size(), 1u);
-    EXPECT_EQ(table.rows[0].size(), 8u);
-    EXPECT_EQ(table.rows[0][7], "");
-    EXPECT_NEAR(table.columnWidths[0], 515.0 * 2 / 11, 1e-9);
-    EXPECT_NEAR(table.columnWidths[7], 515.0 / 11, 1e-9);
     EXPECT_EQ(table.estimatedHeight(), 60);
+    const PdfTableLayout layout = PdfTableLayout::of(table);
+    ASSERT_EQ(layout.columnWidths.size(), 8u);
+    double sum = 0;
+    for (double width : layout.columnWidths)
+        sum += width;
+    EXPECT_NEAR(sum, 515, 1e-6);
+    // Every column holds its title; the weight of 1 gives "I" less of the room left than the
+    // weight of 2 gives "Data".
+    for (std::size_t c = 0; c < table.header.size(); ++c) {
+        EXPECT_GT(layout.columnWidths[c],
+                  QFontMetricsF(layout.headerFont)
+                      .horizontalAdvance(QString::fromStdString(table.header[c])));
+    }
+    EXPECT_GT(layout.columnWidths[1], layout.columnWidths[5]);
 
     QTemporaryDir dir;
     PdfController pdf(reportAssets());
     pdf.addTableSync(table);
     const PdfText text = readPdfText(writePdf(pdf, dir));
-    const auto header = text.words(QStringLiteral("DAI"));
+    const auto header = text.words(QStringLiteral("Data"));
     const auto cell = text.words(QStringLiteral("05/03/2024"));
     ASSERT_EQ(header.size(), 1u);
     ASSERT_EQ(cell.size(), 1u);
-    // Centred in its column, one row (30) below the header.
-    EXPECT_NEAR((cell[0].xMin + cell[0].xMax) / 2, kLeft + 515.0 * 3 / 11, 1);
+    // Centred in its column, one row (30) below the header; the short row's cells are empty.
+    const double columnMiddle = kLeft + layout.columnWidths[0] + layout.columnWidths[1] / 2;
+    EXPECT_NEAR((cell[0].xMin + cell[0].xMax) / 2, columnMiddle, 1);
+    EXPECT_NEAR((header[0].xMin + header[0].xMax) / 2, columnMiddle, 1);
     EXPECT_NEAR(cell[0].yMin - header[0].yMin, 30, 1);
 }
 

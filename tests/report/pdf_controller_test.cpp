@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "report/pdf_blocks.h"
@@ -10,10 +13,10 @@ using namespace zelmor::testing;
 
 // A table of `rows` rows whose first cell names the row ("r0", "r1", ...).
 PdfTable numberedTable(int rows) {
-    std::vector<std::array<std::string, 3>> cells;
+    std::vector<TableRows::Row> cells;
     for (int i = 0; i < rows; ++i)
         cells.push_back({"r" + std::to_string(i), "b", "c"});
-    return buildGridThreeColumns(cells, {"Tempo", "Resistência", "Corrente"});
+    return buildGrid({"Tempo", "Resistência", "Corrente"}, TableRows(std::move(cells)));
 }
 
 // Moves the cursor so that exactly `available` is left on the first page.
@@ -157,28 +160,69 @@ TEST(PdfControllerTest, TableLeadAndEndGapMoveTheCursor) {
     EXPECT_DOUBLE_EQ(pdf.currentY(), 20 + 120 + 20 + 20);
 }
 
-// A value wider than its column is made smaller to stay inside it, where it can be read whole;
-// a value that fits keeps the table's size.
-TEST(PdfControllerTest, ATableCellTooNarrowForItsTextShrinksTheTextInsideIt) {
-    QTemporaryDir dir;
-    PdfController pdf(reportAssets());
-    PdfTable table;
-    table.columnWidths = {45, 45, 425};
-    table.header = {"R", "V", "Nome"};
-    table.rows = {{"3.953.012.345.678", "1,0", "ENSAIO"}};
-    pdf.addTableSync(table);
-    const PdfText text = readPdfText(writePdf(pdf, dir));
-
-    const auto wide = text.words(QStringLiteral("3.953.012.345.678"));
-    ASSERT_EQ(wide.size(), 1u);
-    EXPECT_GE(wide[0].xMin, kLeft);
-    EXPECT_LE(wide[0].xMax, kLeft + 45);
-    const auto fitting = text.words(QStringLiteral("1,0"));
-    const auto name = text.words(QStringLiteral("ENSAIO"));
-    ASSERT_EQ(fitting.size(), 1u);
-    ASSERT_EQ(name.size(), 1u);
-    EXPECT_LT(wide[0].yMax - wide[0].yMin, name[0].yMax - name[0].yMin);
-    EXPECT_NEAR(fitting[0].yMax - fitting[0].yMin, name[0].yMax - name[0].yMin, 0.01);
+// Each column is as wide as its widest text and the body has one text size: a long value gets
+// the room it needs from the others instead of a smaller text of its own. A table whose texts
+// cannot fit the page at that size is made smaller as a whole, every cell alike.
+TEST(PdfControllerTest, TableColumnsFitTheirWidestTextInOneTextSize) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> header;
+        std::vector<TableRows::Row> rows;
+        bool shrunk;
+    };
+    const std::string longName(60, 'N');
+    const std::vector<Case> cases = {
+        {"a long value beside short ones",
+         {"R", "V", "Nome"},
+         {{"3.953.012.345.678,0 kΩ", "1,0", "ENSAIO"}, {"12,5 kΩ", "2,0", "B"}},
+         false},
+        {"texts wider than the page",
+         {"A", "B", "C", "D"},
+         {{longName, "3.953.012.345.678,0", "3.953.012.345.678,0", "3.953.012.345.678,0"},
+          {"x", "y", "z", "w"}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        PdfController pdf(reportAssets());
+        pdf.addTableSync(buildGrid(c.header, TableRows(c.rows)));
+        pdf.addSync(markerBlock(QStringLiteral("REFERENCIA"), 20));
+        const PdfText text = readPdfText(writePdf(pdf, dir));
+        const double normal = text.words(QStringLiteral("REFERENCIA")).at(0).yMax -
+                              text.words(QStringLiteral("REFERENCIA")).at(0).yMin;
+        std::vector<PdfWord> body;
+        for (const PdfLine& line : text.lines) {
+            for (const PdfWord& word : line.words) {
+                if (word.text != QStringLiteral("REFERENCIA") &&
+                    std::find(c.header.begin(), c.header.end(), word.text.toStdString()) ==
+                        c.header.end())
+                    body.push_back(word);
+            }
+        }
+        ASSERT_FALSE(body.empty());
+        for (const PdfWord& word : body) {
+            SCOPED_TRACE(word.text.toStdString());
+            EXPECT_NEAR(word.yMax - word.yMin, body.front().yMax - body.front().yMin, 0.01);
+            EXPECT_GE(word.xMin, kLeft - 0.5);
+            EXPECT_LE(word.xMax, kLeft + 515 + 0.5);
+        }
+        const double size = body.front().yMax - body.front().yMin;
+        if (c.shrunk) {
+            EXPECT_LT(size, normal - 0.5);
+        } else {
+            EXPECT_NEAR(size, normal, 0.01);
+        }
+        // The words of a row stand apart, left to right, in their columns' order.
+        std::vector<PdfWord> first;
+        for (const PdfWord& word : body)
+            if (std::abs(word.yMin - body.front().yMin) < 1)
+                first.push_back(word);
+        std::sort(first.begin(), first.end(),
+                  [](const PdfWord& a, const PdfWord& b) { return a.xMin < b.xMin; });
+        for (std::size_t i = 1; i < first.size(); ++i)
+            EXPECT_LT(first[i - 1].xMax, first[i].xMin);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "report/pdf_reader.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 #include <QProcess>
 #include <QRegularExpression>
@@ -41,6 +44,46 @@ QString PdfText::pageText(int page) const {
             parts << line.text();
     }
     return parts.join(QLatin1Char('\n'));
+}
+
+QString PdfRow::joined() const {
+    QString text;
+    for (const PdfWord& word : words)
+        text += word.text;
+    text.remove(QChar(0x202F));
+    return text;
+}
+
+QString joinedCells(const std::vector<std::string>& cells) {
+    QString text;
+    for (const std::string& cell : cells)
+        text += QString::fromStdString(cell);
+    text.remove(QChar(' '));
+    text.remove(QChar(0x202F));
+    return text;
+}
+
+std::vector<PdfRow> PdfText::rows() const {
+    std::vector<PdfWord> all;
+    for (const PdfLine& line : lines)
+        all.insert(all.end(), line.words.begin(), line.words.end());
+    auto middle = [](const PdfWord& word) { return (word.yMin + word.yMax) / 2; };
+    std::sort(all.begin(), all.end(), [&](const PdfWord& a, const PdfWord& b) {
+        if (a.page != b.page)
+            return a.page < b.page;
+        if (std::abs(middle(a) - middle(b)) > 5)
+            return middle(a) < middle(b);
+        return a.xMin < b.xMin;
+    });
+    std::vector<PdfRow> found;
+    for (const PdfWord& word : all) {
+        if (found.empty() || found.back().words.front().page != word.page ||
+            std::abs(middle(found.back().words.front()) - middle(word)) > 5) {
+            found.emplace_back();
+        }
+        found.back().words.push_back(word);
+    }
+    return found;
 }
 
 QString runPoppler(const QString& tool, const QStringList& arguments) {

@@ -31,6 +31,16 @@ struct PdfLine {
     QString text() const;
 };
 
+// The words that stand on one row across the page (a table row), left to right.
+struct PdfRow {
+    std::vector<PdfWord> words;
+    // The words joined without spaces, U+202F dropped too: compare with cells joined the same way.
+    QString joined() const;
+};
+
+// Cells joined as PdfRow::joined joins a row's words.
+QString joinedCells(const std::vector<std::string>& cells);
+
 struct PdfText {
     int pages = 0;
     std::vector<PdfLine> lines;
@@ -40,6 +50,9 @@ struct PdfText {
     std::vector<PdfWord> words(const QString& text) const;
     // The whole text of one page (from 1), lines joined by "\n".
     QString pageText(int page) const;
+    // Every row of words, page by page, top to bottom: words whose vertical middles lie within 5
+    // points of each other.
+    std::vector<PdfRow> rows() const;
 };
 
 // Runs a poppler tool and gives its standard output; an exit code other than 0 fails the test.

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <thread>
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -6,6 +9,8 @@
 #include <QTest>
 
 #include "core/state/app_wrap_cubit.h"
+#include "domain/format/formatting_locale.h"
+#include "domain/format/unit_format_helper.h"
 #include "domain/models/report_milliohmmeter_model.h"
 #include "report/pdf_blocks.h"
 #include "report/pdf_service.h"
@@ -58,6 +63,11 @@ TEST(PdfServiceFileNameTest, ReportNamesBecomeSafeFileNames) {
     for (const auto& [name, safe] : cases) {
         EXPECT_EQ(PdfService::safeFileName(name), safe) << name;
     }
+    // A name of only spaces and dots makes no file name; anything more does.
+    for (const std::string name : {"", "   ", "...", " . . ", "\t.\n"})
+        EXPECT_FALSE(PdfService::makesFileName(name)) << name;
+    for (const std::string name : {"Obra 7", " .a", "7", "..é"})
+        EXPECT_TRUE(PdfService::makesFileName(name)) << name;
     const QDateTime created(QDate(2024, 3, 5), QTime(14, 7, 9));
     QTemporaryDir dir;
     for (const std::string name : {"Obra 7", "../Obra 7", "/tmp/Obra 7", "..", ""}) {
@@ -76,7 +86,9 @@ TEST(PdfServiceFileNameTest, ReportNamesBecomeSafeFileNames) {
               QStringLiteral("Obra 7-050324140709.pdf"));
 }
 
-TEST(PdfServiceSaveTest, SavingReplacesTheFileOrLeavesNothing) {
+// A report never replaces a file: a name that is taken gets " (2)", " (3)" ..., whether the
+// reports come one after the other or from runs at the same time.
+TEST(PdfServiceSaveTest, SavingNeverReplacesAFileOrLeavesNothing) {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("Obra 7-050324140709.pdf"));
     QFile old(target);
@@ -86,23 +98,51 @@ TEST(PdfServiceSaveTest, SavingReplacesTheFileOrLeavesNothing) {
 
     IsolateTaskModel saved = PdfService::savePdfFile("%PDF-new", target.toStdString());
     ASSERT_TRUE(saved.isSuccess());
-    EXPECT_EQ(std::any_cast<std::string>(saved.data), target.toStdString());
-    QFile written(target);
+    const QString second = dir.filePath(QStringLiteral("Obra 7-050324140709 (2).pdf"));
+    EXPECT_EQ(std::any_cast<std::string>(saved.data), second.toStdString());
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old report"));
+    QFile written(second);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("%PDF-new"));
-    EXPECT_EQ(folderEntries(dir), QStringList{QFileInfo(target).fileName()});
 
-    // A folder that is gone, a target that is a folder, no path: failed, and nothing is left.
+    // Eight saves of one name at once: eight files, each whole.
+    std::vector<std::thread> runs;
+    std::vector<std::string> paths(8);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        runs.emplace_back([&, i] {
+            const IsolateTaskModel reply =
+                PdfService::savePdfFile("%PDF-" + QByteArray::number(int(i)), target.toStdString());
+            if (reply.isSuccess())
+                paths[i] = std::any_cast<std::string>(reply.data);
+        });
+    }
+    for (std::thread& run : runs)
+        run.join();
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(std::unique(paths.begin(), paths.end()), paths.end());
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), std::string()), 0);
+    EXPECT_EQ(folderEntries(dir).size(), 10);
+    for (const QString& name : folderEntries(dir))
+        EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+
+    // A name a folder takes is taken like any other.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("occupied.pdf")));
-    const std::string failing[] = {dir.filePath(QStringLiteral("gone/x.pdf")).toStdString(),
-                                   dir.filePath(QStringLiteral("occupied.pdf")).toStdString(), ""};
+    saved = PdfService::savePdfFile("%PDF-x",
+                                    dir.filePath(QStringLiteral("occupied.pdf")).toStdString());
+    EXPECT_EQ(std::any_cast<std::string>(saved.data),
+              dir.filePath(QStringLiteral("occupied (2).pdf")).toStdString());
+
+    // A folder that is gone, no path: failed, and nothing is left.
+    const std::string failing[] = {dir.filePath(QStringLiteral("gone/x.pdf")).toStdString(), ""};
     for (const std::string& path : failing) {
         SCOPED_TRACE(path);
         const IsolateTaskModel failed = PdfService::savePdfFile("%PDF-x", path);
         EXPECT_EQ(failed.status, IsolateTaskStatusEnum::failed);
         EXPECT_EQ(std::any_cast<std::string>(failed.data), "");
     }
-    EXPECT_EQ(folderEntries(dir).size(), 2);
+    EXPECT_EQ(folderEntries(dir).size(), 12);
 }
 
 class PdfServiceTest : public ::testing::Test {
@@ -149,6 +189,43 @@ TEST_F(PdfServiceTest, GeneratesTheReportOnTheWorkerAndOpensIt) {
     EXPECT_TRUE(loading.front());
     EXPECT_FALSE(AppWrapCubit::instance().state().isLoading);
     EXPECT_EQ(AppWrapCubit::instance().state().loadingMessage, "Gerando relatório");
+}
+
+// A user of the English or Spanish screens asks for a report: the report is in Portuguese, and
+// the screens keep their own language afterwards.
+TEST_F(PdfServiceTest, TheReportIsInPortugueseAndTheScreensKeepTheirLanguage) {
+    const double value = 1234.5;
+    service.setComposer([value](PdfController& pdf, const ReportModel& report, DeviceTypeEnum) {
+        buildFooter(pdf);
+        buildHeader(pdf, report);
+        pdf.addSync(
+            buildTitle(UnitFormatHelper::formatScaled(value, UnitScaleEnum::one, UnitEnum::volt)));
+    });
+    for (const char* screens : {"en_US", "es_ES"}) {
+        SCOPED_TRACE(screens);
+        FormattingLocale::setCurrent(screens);
+        const std::string onScreen =
+            UnitFormatHelper::formatScaled(value, UnitScaleEnum::one, UnitEnum::volt);
+        QSignalSpy finished(&service, &PdfService::reportFinished);
+        auto report = namedReport(std::string("Obra ") + screens);
+        service.generateReport(*report, DeviceTypeEnum::milliohmmeter);
+        ASSERT_TRUE(finished.wait(20000));
+        EXPECT_EQ(FormattingLocale::current(), screens);
+        EXPECT_EQ(UnitFormatHelper::formatScaled(value, UnitScaleEnum::one, UnitEnum::volt),
+                  onScreen);
+        std::string printed;
+        {
+            const FormattingLocale::Scope portuguese("pt_BR");
+            printed = UnitFormatHelper::formatScaled(value, UnitScaleEnum::one, UnitEnum::volt);
+        }
+        if (printed == onScreen)
+            continue;  // Spanish writes this number as Portuguese does
+        const QString text = readPdfText(QString::fromStdString(report->path)).pageText(1);
+        EXPECT_TRUE(text.contains(QString::fromStdString(printed).replace(QChar(0x202F), ' ')) ||
+                    text.contains(QString::fromStdString(printed)))
+            << text.toStdString();
+    }
+    FormattingLocale::setCurrent("pt_BR");
 }
 
 TEST_F(PdfServiceTest, NoFolderShowsInvalidPathAndGeneratesNothing) {

@@ -45,7 +45,8 @@ QString composeReportFile(ReportModel& report, const QTemporaryDir& dir) {
     const IsolateTaskModel reply =
         PdfService::processReport(report, report.kind(), testing::reportAssets(), composeReport);
     EXPECT_TRUE(reply.isSuccess());
-    return QString::fromStdString(report.path);
+    // Reports of one name in one folder each keep their file, the later ones numbered.
+    return QString::fromStdString(std::any_cast<std::string>(reply.data));
 }
 
 // The PDF's lines in reading order: page by page, top to bottom, left to right.

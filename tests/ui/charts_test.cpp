@@ -69,11 +69,13 @@ std::vector<double> xsOf(const std::vector<ChartDataModel>& points) {
     return xs;
 }
 
+// Samples `step` seconds apart, as a log records them.
 LineChartInput lineInput(std::vector<double> values, int step, UnitEnum unit, UnitScaleEnum scale,
                        QString yTitle = QStringLiteral("Tensão V")) {
     LineChartInput input;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        input.times.push_back(double(i) * step);
     input.values = std::move(values);
-    input.step = step;
     input.yTitle = std::move(yTitle);
     input.unit = unit;
     input.scale = scale;
@@ -436,17 +438,19 @@ TEST_F(ChartsTest, LineSeriesOfATestFollowItsKind) {
     const auto current = lineChartInputFor(*test, TestChartSeriesEnum::current);
     ASSERT_TRUE(voltage && current);
     EXPECT_EQ(voltage->values, (std::vector<double>{0.5, 1.0}));
-    EXPECT_EQ(voltage->step, 5);
+    // Every series of a run stands at the times the log recorded for its samples.
+    EXPECT_EQ(voltage->times, (std::vector<double>{0, 5}));
     EXPECT_EQ(voltage->scale, UnitScaleEnum::kilo);
     EXPECT_EQ(voltage->yTitle, QStringLiteral("Tensão V"));
-    EXPECT_EQ(current->step, 1);
+    EXPECT_EQ(current->times, (std::vector<double>{0, 5}));
     EXPECT_EQ(current->scale, UnitScaleEnum::milli);
 
     const auto microBytes = TestLogBuilder::microohmmeter().microohmmeterEntry(0, 0.5f, 1.0f).build();
     TestPtr micro = TestFileAdapter::loadFromBytes(microBytes);
     EXPECT_FALSE(lineChartInputFor(*micro, TestChartSeriesEnum::voltage));
     ASSERT_TRUE(lineChartInputFor(*micro, TestChartSeriesEnum::resistance));
-    EXPECT_EQ(lineChartInputFor(*micro, TestChartSeriesEnum::current)->step, 5);
+    EXPECT_EQ(lineChartInputFor(*micro, TestChartSeriesEnum::current)->times,
+              (std::vector<double>{0}));
     const auto ttrBytes = TestLogBuilder::ttr().build();
     TestPtr ttr = TestFileAdapter::loadFromBytes(ttrBytes);
     EXPECT_FALSE(lineChartInputFor(*ttr, TestChartSeriesEnum::resistance));

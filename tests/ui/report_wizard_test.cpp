@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "core/extensions/report_content.h"
 #include "core/services/folder_picker.h"
 #include "core/services/user_local_storage_service.h"
 #include "core/state/app_wrap_cubit.h"
@@ -34,6 +35,8 @@
 #include "support/qt_gtest.h"
 #include "support/temporary_services.h"
 #include "support/test_log_builder.h"
+#include "ui/charts/chart_picture.h"
+#include "ui/charts/test_chart_inputs.h"
 #include "ui/devices/device_module.h"
 #include "ui/kit/custom_button.h"
 #include "ui/kit/custom_checkbox.h"
@@ -150,6 +153,8 @@ protected:
         window.reset();
         module.reset();
     }
+
+    void generatesWithItsCharts(DeviceTypeEnum kind, int testCount);
 
     // Reads the logs, opens them on their result screen and presses "Gerar relatório" there.
     DeviceReportCreateView* openWizard(DeviceTypeEnum kind, int testCount) {
@@ -321,8 +326,17 @@ TEST_F(ReportWizard, StepCardMarksThePendingNameAfterAJumpToTheLastStep) {
     EXPECT_EQ(wizard->summary(), nullptr);
     screenshot("wizard_pending_name");
 
+    // A name of only spaces and dots names no file: the field says so and it stays pending.
+    clickStep(wizard, 0);
+    type(field(wizard, "nameControl"), " . . ");
+    EXPECT_EQ(field(wizard, "nameControl")->errorText(), "Use letras ou números no nome");
+    clickStep(wizard, 3);
+    EXPECT_TRUE(wizard->stepCard()->showsPending(0));
+
     // A two-letter name is pending no more, though the field says it is short.
     clickStep(wizard, 0);
+    QTest::keyClick(field(wizard, "nameControl")->editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field(wizard, "nameControl")->editor(), Qt::Key_Backspace);
     type(field(wizard, "nameControl"), "Ob");
     EXPECT_EQ(field(wizard, "nameControl")->errorText(), "O campo deve ter no mínimo 3 caracteres");
     EXPECT_EQ(wizard->report()->name, "Ob");
@@ -613,34 +627,65 @@ TEST_F(ReportWizard, HeaderBackAsksBeforeLeaving) {
     QTRY_VERIFY(report.expired());
 }
 
-TEST_F(ReportWizard, MegohmmeterWizardRendersEveryChartOfItsReport) {
-    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::megohmmeter, 2);
+// "Exportar PDF" pressed at once: the chart pictures its switches ask for are drawn then, by the
+// function zelmor-cli report uses, in the report's Portuguese whatever the screens' language,
+// and the PDF waits for them. A switched-off chart is neither drawn nor printed.
+void ReportWizard::generatesWithItsCharts(DeviceTypeEnum kind, int testCount) {
+    const fs::path out = root / "relatorios";
+    fs::create_directories(out);
+    auto viewer = std::make_shared<RecordingViewer>();
+    PdfService& pdf = PdfService::instance();
+    pdf.setUrlLauncher(viewer);
+    pdf.setFolderPicker(std::make_shared<FunctionFolderPicker>(
+        [&](const std::string&) { return std::optional<std::string>(out.string()); }));
+    pdf.init();
+
+    DeviceReportCreateView* wizard = openWizard(kind, testCount);
     ASSERT_NE(wizard, nullptr);
+    FormattingLocale::setCurrent("en_US");
     const ReportPtr report = wizard->report();
-    auto& megohmmeter = dynamic_cast<ReportMegohmmeterModel&>(*report);
-    auto allDrawn = [&] {
+    report->name = "Graficos";
+    const ReportKindContent& content = reportKindContent(kind);
+    // The first chart of each test is switched off.
+    *content.testCharts.front().wanted->flag(*report) = false;
+    wizard->generate();
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->opened.size() == 1, 30000);
+    EXPECT_EQ(FormattingLocale::current(), "en_US");
+
+    const FormattingLocale::Scope portuguese("pt_BR");
+    const std::string text = pdfText(viewer->opened.front());
+    for (const ReportTestChart& chart : content.testCharts) {
+        SCOPED_TRACE(chart.title);
+        const bool wanted = chart.wanted->isOn(*report);
         for (const TestPtr& test : report->tests) {
-            const auto& record = dynamic_cast<const TestMegohmmeterModel&>(*test);
-            if (record.chartVoltageData.isEmpty() || record.chartResistanceData.isEmpty() ||
-                record.chartCurrentData.isEmpty())
-                return false;
+            const QByteArray& drawn = chart.pictureOf(*test);
+            if (wanted) {
+                EXPECT_TRUE(drawn == renderChartPng(*lineChartInputFor(*test, chart.series)));
+            } else {
+                EXPECT_TRUE(drawn.isEmpty());
+            }
         }
-        return !megohmmeter.chartMergedTestsData.isEmpty();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(allDrawn(), 3000);
-    for (const TestPtr& test : report->tests) {
-        const auto& record = dynamic_cast<const TestMegohmmeterModel&>(*test);
-        EXPECT_TRUE(record.chartVoltageData.startsWith("\x89PNG"));
+        std::size_t printed = 0;
+        for (std::size_t at = text.find(chart.title); at != std::string::npos;
+             at = text.find(chart.title, at + 1))
+            ++printed;
+        EXPECT_EQ(printed, wanted ? report->tests.size() : 0u);
     }
-    QTRY_VERIFY(wizard->chartRenderer() == nullptr || wizard->chartRenderer()->isRendered());
+    if (content.mergedPicture != nullptr) {
+        EXPECT_TRUE(content.mergedPictureOf(*report) ==
+                    renderChartPng(mergedResistanceChartInput(report->tests)));
+        EXPECT_NE(text.find(content.mergedChartTitle), std::string::npos);
+    }
+    FormattingLocale::setCurrent("pt_BR");
+    pdf.setUrlLauncher(std::make_shared<DesktopUrlLauncher>());
 }
 
-TEST_F(ReportWizard, MicroohmmeterWizardRendersResistanceAndCurrentCharts) {
-    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::microohmmeter, 1);
-    ASSERT_NE(wizard, nullptr);
-    const auto& record = dynamic_cast<const TestMicroohmmeterModel&>(*wizard->report()->tests[0]);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !record.chartResistanceData.isEmpty() && !record.chartCurrentData.isEmpty(), 3000);
+TEST_F(ReportWizard, MegohmmeterGenerationDrawsItsChartsInTheReportsLanguage) {
+    generatesWithItsCharts(DeviceTypeEnum::megohmmeter, 2);
+}
+
+TEST_F(ReportWizard, MicroohmmeterGenerationDrawsItsChartsInTheReportsLanguage) {
+    generatesWithItsCharts(DeviceTypeEnum::microohmmeter, 1);
 }
 
 TEST_F(ReportWizard, ExportsAPdfWithWhatWasTypedOnceForTwoPresses) {
@@ -711,10 +756,6 @@ TEST_F(ReportWizard, ExportsAPdfWithWhatWasTypedOnceForTwoPresses) {
     QTest::qWait(50);
     screenshot("wizard_megohmmeter_verdict_switch");
     screenshot("wizard_megohmmeter_other_filled");
-    // The charts are drawn within a second of the wizard opening.
-    auto& report = dynamic_cast<ReportMegohmmeterModel&>(*wizard->report());
-    QTRY_VERIFY_WITH_TIMEOUT(!report.chartMergedTestsData.isEmpty(), 3000);
-
     click(wizard->forwardButton());
     CustomReportSummaryModal* summary = nullptr;
     QTRY_VERIFY((summary = wizard->summary()) != nullptr && summary->isVisible());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,7 +176,9 @@ protected:
     // does, lists them on the downloaded-tests screen and opens them from there: one test with its
     // row's "Visualizar ensaio", several by ticking every row and pressing "Abrir ensaios".
     // Returns the tests in log order.
-    TestList openTests(DeviceTypeEnum kind, const std::vector<TestLogBuilder>& logs) {
+    // `beforeOpening` runs once the tests are listed, before the click.
+    TestList openTests(DeviceTypeEnum kind, const std::vector<TestLogBuilder>& logs,
+                       const std::function<void(const TestList&)>& beforeOpening = {}) {
         const TestList opened = downloadLogs(kSerial, logs);
         DeviceCubit& cubit = module->deviceCubit();
         cubit.connect(instrument(kind, kSerial, opened));
@@ -200,7 +203,11 @@ protected:
                 if (shownLoading || NavigationController::currentPath() != resultRoute) return;
                 auto* frame = screen<TestResultFrame>();
                 ASSERT_NE(frame, nullptr);
-                shownLoading = ShownLoading{frame->isLoading(), {}};
+                shownLoading = ShownLoading{frame->isLoading(),
+                                            {},
+                                            frame->exportButton()->isEnabled(),
+                                            frame->reportButton()->isEnabled(),
+                                            frame->exportButton()->toolTip().toStdString()};
                 if (auto* text = frame->loadingBar()->findChild<QLabel*>("resultLoadingText"))
                     shownLoading->text = text->text().toStdString();
                 // The page itself is still fading in: the picture is of the screen inside it.
@@ -209,6 +216,8 @@ protected:
                     QString::fromStdString(resultRoute).section('/', 3, 3).replace('-', '_');
                 saveScreenshot(*frame, QString("result_%1_loading").arg(kindName));
             });
+        if (beforeOpening)
+            beforeOpening(opened);
         if (opened.size() == 1) {
             QTest::mouseClick(panel->rows()[0]->viewButton(), Qt::LeftButton);
         } else {
@@ -260,6 +269,9 @@ protected:
     struct ShownLoading {
         bool loading = false;
         std::string text;
+        bool exportEnabled = true;
+        bool reportEnabled = true;
+        std::string exportTooltip;
     };
     std::optional<ShownLoading> shownLoading;
 
@@ -278,17 +290,21 @@ TEST_F(ResultScreens, MegohmmeterShowsLoadingThenPagesFollowTheRun) {
     EXPECT_EQ(NavigationController::currentPath(), DeviceMegohmmeterTestResultView::kRoute);
 
     // The data is read in the background; meanwhile the body is the loading bar, and the
-    // buttons already work.
+    // export and report wait for the data, saying why.
     ASSERT_TRUE(shownLoading.has_value());
     EXPECT_TRUE(shownLoading->loading);
     EXPECT_EQ(shownLoading->text, "Carregando");
+    EXPECT_FALSE(shownLoading->exportEnabled);
+    EXPECT_FALSE(shownLoading->reportEnabled);
+    EXPECT_EQ(shownLoading->exportTooltip, TestResultFrame::kWaitingTooltip);
     auto* view = screen<DeviceMegohmmeterTestResultView>();
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->exportButton()->isEnabled());
-    EXPECT_TRUE(view->reportButton()->isEnabled());
 
     view = loadedScreen<DeviceMegohmmeterTestResultView>();
     ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->exportButton()->isEnabled());
+    EXPECT_TRUE(view->reportButton()->isEnabled());
+    EXPECT_TRUE(view->exportButton()->toolTip().isEmpty());
     ASSERT_NE(view->pageIndicator(), nullptr);
     EXPECT_EQ(view->pageIndicator()->pageCount(), 4);
 
@@ -391,19 +407,22 @@ TEST_F(ResultScreens, ChartTabsSwitchShortenAndOpenFullScreen) {
     struct TabCase {
         int tab;
         QString yTitle;
-        int step;
         UnitScaleEnum scale;
     };
-    for (const TabCase& tab : {TabCase{1, "Resistência Ω", 5, UnitScaleEnum::kilo},
-                               TabCase{2, "Corrente A", 1, UnitScaleEnum::milli},
-                               TabCase{0, "Tensão V", 5, UnitScaleEnum::kilo}}) {
+    // The run's samples are 5 s apart: every chart stands at those times.
+    std::vector<double> times;
+    for (int at = 0; at < 30; ++at)
+        times.push_back(5.0 * at);
+    for (const TabCase& tab : {TabCase{1, "Resistência Ω", UnitScaleEnum::kilo},
+                               TabCase{2, "Corrente A", UnitScaleEnum::milli},
+                               TabCase{0, "Tensão V", UnitScaleEnum::kilo}}) {
         QTest::mouseClick(area->tabButtons()[std::size_t(tab.tab)], Qt::LeftButton);
         EXPECT_EQ(area->selectedTab(), tab.tab);
         EXPECT_TRUE(area->tabButtons()[std::size_t(tab.tab)]->isSelected());
         auto* chart = qobject_cast<CustomLineChart*>(area->chart());
         ASSERT_NE(chart, nullptr);
         EXPECT_EQ(chart->input().yTitle, tab.yTitle);
-        EXPECT_EQ(chart->input().step, tab.step);
+        EXPECT_EQ(chart->input().times, times);
         EXPECT_EQ(chart->input().scale, tab.scale);
     }
 
@@ -500,7 +519,7 @@ TEST_F(ResultScreens, MicroohmmeterShowsSettingsResultsSamplesAndTwoCharts) {
     auto* chart = qobject_cast<CustomLineChart*>(view->chartArea()->chart());
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->input().scale, UnitScaleEnum::milli);
-    EXPECT_EQ(chart->input().step, 5);
+    EXPECT_EQ(chart->input().times, (std::vector<double>{0, 5}));
     saveScreenshot(*window, "result_microohmmeter");
 }
 
@@ -715,6 +734,46 @@ TEST_F(ResultScreens, GroundMeterWithOneTestNamesItInTheInformationCard) {
     // Soil resistivity is labelled as such and is in ohm-metres, not ohms.
     EXPECT_EQ(columnTitles(view->testsTable())[3], "Resistividade");
     EXPECT_EQ(tableRow(view->testsTable(), 0)[3], "0,0000" + N + "k" + kOhm + "·m");
+}
+
+// A log that is gone by the time its data is read: the screen says so, with the reason and the
+// way back, instead of loading for good; export, report and pages wait for data that never
+// comes.
+TEST_F(ResultScreens, ATestThatCannotBeReadIsShownAsSuchWithTheWayBack) {
+    const TestList opened =
+        openTests(DeviceTypeEnum::megohmmeter,
+                  {megohmmeterRun(1, 4, 1'000'000.0f), megohmmeterRun(2, 3, 2'000'000.0f)},
+                  [](const TestList& listed) { fs::remove(listed[1]->pathLocal); });
+    auto* view = screen<DeviceMegohmmeterTestResultView>();
+    ASSERT_NE(view, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(view->failureNotice() != nullptr, kLoadWaitMs);
+    ASSERT_TRUE(view->loadFailure().has_value());
+    EXPECT_FALSE(view->loadFailure()->empty());
+    EXPECT_FALSE(view->isLoading());
+    auto* title = view->failureNotice()->findChild<QLabel*>("resultLoadFailureTitle");
+    auto* reason = view->failureNotice()->findChild<QLabel*>("resultLoadFailureReason");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(title->text(), "Falha ao carregar teste");
+    EXPECT_EQ(reason->text().toStdString(), *view->loadFailure());
+    for (CustomButton* button : {view->exportButton(), view->reportButton()}) {
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), TestResultFrame::kFailedTooltip);
+    }
+    QTest::qWait(300);
+    saveScreenshot(*window, "result_megohmmeter_load_failure");
+
+    // A page chosen meanwhile draws nothing of the test that was not read.
+    ASSERT_NE(view->pageIndicator(), nullptr);
+    view->choosePage(2);
+    QTest::qWait(200);
+    EXPECT_NE(view->failureNotice(), nullptr);
+    EXPECT_EQ(view->body(), nullptr);
+
+    auto* back = static_cast<ResultLoadFailure*>(view->failureNotice())->backButton();
+    EXPECT_EQ(back->text(), "Voltar para tela de ensaios");
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(NavigationController::currentPath(), "/app/devices/tests/saved");
 }
 
 // A screen whose background work fails: the failure must reach the user as a notice, and the

@@ -1,14 +1,21 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <optional>
+#include <set>
+#include <span>
 
 #include <QApplication>
 #include <QDir>
 
 #include "cli_common.h"
-#include "domain/format/formatting_locale.h"
+#include "core/helpers/regular_file.h"
+#include "report/pdf_picture.h"
 #include "report/pdf_service.h"
 #include "report/report_composition.h"
 #include "report_json.h"
@@ -21,14 +28,87 @@ namespace {
 
 constexpr const char* kPrefix = "zelmor-cli report: ";
 
-// The report's own fields from the --report file; false once the reason has been printed.
-bool readReportFile(const std::string& file, ReportModel& report) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::cerr << kPrefix << file << ": cannot be read\n";
+// A report file holds a report's own fields; pictures are named by their paths. Anything larger
+// is not a report file.
+constexpr std::uint64_t kMaxReportFileBytes = 1024 * 1024;
+// A report's record nests a few levels (images[0].path, clientCompany.address.city); deeper
+// nesting is refused before anything walks it.
+constexpr int kMaxReportJsonDepth = 16;
+
+// Counts the nesting of a JSON text without building it. Stops at the first level too deep.
+class DepthCounter : public nlohmann::json_sax<Json> {
+public:
+    bool tooDeep = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override { return leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+private:
+    bool enter() {
+        tooDeep = ++_depth > kMaxReportJsonDepth;
+        return !tooDeep;
+    }
+    bool leave() {
+        --_depth;
+        return true;
+    }
+    int _depth = 0;
+};
+
+// The bytes of the --report file, read as every outside file is read: a regular file only (never
+// waiting on a FIFO or a device), of at most kMaxReportFileBytes. False once the reason has been
+// printed.
+bool readReportBytes(const std::string& file, std::string& text) {
+    std::string reason;
+    std::uint64_t size = 0;
+    const int fd = openRegularFile(file, O_RDONLY, reason, size);
+    if (fd < 0) {
+        std::cerr << kPrefix << file << ": cannot be read: " << reason << '\n';
+        return false;
+    }
+    if (size > kMaxReportFileBytes) {
+        ::close(fd);
+        std::cerr << kPrefix << file << ": larger than 1 MiB, the most a report file holds\n";
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(size));
+    const std::int64_t read =
+        readFully(fd, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+    const int readError = errno;
+    ::close(fd);
+    if (read < 0) {
+        std::cerr << kPrefix << file << ": cannot be read: " << std::strerror(readError) << '\n';
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(read));
+    return true;
+}
+
+// The report's own fields from the --report file; false once the reason has been printed.
+bool readReportFile(const std::string& file, ReportModel& report) {
+    std::string text;
+    if (!readReportBytes(file, text))
+        return false;
+    DepthCounter depth;
+    Json::sax_parse(text, &depth, nlohmann::detail::input_format_t::json, false);
+    if (depth.tooDeep) {
+        std::cerr << kPrefix << file << ": nested deeper than " << kMaxReportJsonDepth
+                  << " levels, more than a report holds\n";
+        return false;
+    }
     Json json;
     try {
         json = Json::parse(text);
@@ -46,18 +126,33 @@ bool readReportFile(const std::string& file, ReportModel& report) {
 }
 
 // Loads the pictures as the wizard does when they are chosen; one that cannot be used is left
-// out of the PDF, which a note says.
+// out of the PDF, which a note says, naming the picture and why.
 void loadPictures(ReportModel& report) {
     auto load = [](ImageCommentModel& picture, const std::string& what) {
         const std::string path = picture.path;
-        if (!path.empty() && !picture.hasImage()) {
+        if (path.empty()) {
+            std::cerr << kPrefix << what << " has no path and is left out\n";
+            return;
+        }
+        if (!picture.hasImage()) {
             std::cerr << kPrefix << what << " " << path << " cannot be used and is left out\n";
+            return;
+        }
+        // A header may promise a picture no report can hold (billions of pixels): the PDF's
+        // own reader refuses it, and so it is named here.
+        if (PdfPicture::fromBytes(picture.bytes).isPlaceholder()) {
+            std::cerr << kPrefix << what << " " << path
+                      << " is too large or unreadable as a picture and is left out\n";
+            picture.bytes.clear();
+            picture.path.clear();
         }
     };
-    load(report.userCompany.logo, "the logo");
-    load(report.clientCompany.logo, "the client's logo");
-    for (ImageCommentModel& picture : report.images) {
-        load(picture, "the picture");
+    if (!report.userCompany.logo.path.empty())
+        load(report.userCompany.logo, "the logo");
+    if (!report.clientCompany.logo.path.empty())
+        load(report.clientCompany.logo, "the client's logo");
+    for (std::size_t i = 0; i < report.images.size(); ++i) {
+        load(report.images[i], "picture " + std::to_string(i + 1));
     }
 }
 
@@ -78,16 +173,26 @@ int runReport(const std::vector<std::string>& args) {
         return kExitUsage;
     }
 
-    const std::optional<std::vector<TestPtr>> loaded = loadLogs(parsed->files, "report");
+    // A log named twice (by the same or another path) is one test of the report.
+    std::vector<std::string> files;
+    std::set<std::filesystem::path> seen;
+    for (const std::string& file : parsed->files) {
+        std::error_code error;
+        std::filesystem::path identity = std::filesystem::weakly_canonical(file, error);
+        if (error)
+            identity = file;
+        if (seen.insert(identity).second)
+            files.push_back(file);
+    }
+    const std::optional<std::vector<TestPtr>> loaded = loadLogs(files, "report");
     if (!loaded)
         return kExitFailed;
     const TestList& tests = *loaded;
     const DeviceTypeEnum kind = tests.front()->kind();
     for (std::size_t i = 1; i < tests.size(); ++i) {
         if (tests[i]->kind() != kind) {
-            std::cerr << kPrefix
-                      << "the logs hold tests of different kinds: " << parsed->files.front()
-                      << " is a " << enumName(kind) << " log, " << parsed->files[i] << " a "
+            std::cerr << kPrefix << "the logs hold tests of different kinds: " << files.front()
+                      << " is a " << enumName(kind) << " log, " << files[i] << " a "
                       << enumName(tests[i]->kind()) << " log\n";
             return kExitFailed;
         }
@@ -111,7 +216,9 @@ int runReport(const std::vector<std::string>& args) {
         std::cerr << kPrefix << "the folder " << folder << " does not exist\n";
         return kExitFailed;
     }
-    report->path = PdfService::reportFilePath(folder, report->name, report->createdAt);
+    report->path = PdfService::makesFileName(report->name)
+                       ? PdfService::reportFilePath(folder, report->name, report->createdAt)
+                       : std::string();
     if (report->path.empty()) {
         std::cerr << kPrefix << "the report name \"" << report->name
                   << "\" does not make a file name in " << folder << '\n';
@@ -119,29 +226,29 @@ int runReport(const std::vector<std::string>& args) {
     }
     loadPictures(*report);
 
-    // The chart pictures are drawn by the program's own chart widgets, as the wizard draws them
-    // before a generation, and the pages are painted with the report's fonts: both need an
-    // application object, though no display.
+    // The chart pictures are drawn by the function the wizard's generation uses, and the pages
+    // are painted with the report's fonts: both need an application object, though no display.
     const auto app = startDrawingApplication();
-    {
-        FormattingLocale::Scope locale("pt_BR");
-        renderReportChartPictures(*report);
-    }
+    renderReportChartPictures(*report);
 
+    std::string written;
     try {
         const IsolateTaskModel reply = PdfService::processReport(
             *report, kind, std::make_shared<const PdfAssets>(PdfAssets::load()), composeReport);
-        if (!reply.isSuccess()) {
+        const auto* path = std::any_cast<std::string>(&reply.data);
+        if (!reply.isSuccess() || path == nullptr || path->empty()) {
             printHeldQtMessages();
             std::cerr << kPrefix << "cannot write " << report->path << '\n';
             return kExitFailed;
         }
+        // Another report of the same name keeps its file: this one may have a numbered name.
+        written = *path;
     } catch (const std::exception& error) {
         printHeldQtMessages();
         std::cerr << kPrefix << "the report could not be composed: " << error.what() << '\n';
         return kExitFailed;
     }
-    std::cout << report->path << '\n';
+    std::cout << written << '\n';
     return kExitOk;
 }
 

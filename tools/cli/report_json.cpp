@@ -69,6 +69,11 @@ std::optional<QDateTime> readDate(const Json& object, std::string_view parent,
         throw FormatError(keyPath(parent, key) + ": " + value->dump() +
                           " is not an ISO-8601 date-time such as \"2024-03-05T14:07:09\"");
     }
+    // The report's file name and its pages write the year in four digits.
+    if (date->date().year() < 1 || date->date().year() > 9999) {
+        throw FormatError(keyPath(parent, key) + ": " + value->dump() +
+                          " lies outside the years 1 to 9999");
+    }
     return date;
 }
 

@@ -65,21 +65,18 @@ void MegohmmeterTestAdapter::processTestRawEntries(std::span<const std::uint8_t>
                                                    TestMegohmmeterModel& test) {
     // The header's totalEntries is informational; the file length is what sizes the list.
     const std::size_t count = bytes.size() / kEntrySize;
-    auto data = std::make_shared<std::vector<TestMegohmmeterDataModel>>();
-    data->reserve(count);
+    std::vector<TestMegohmmeterDataModel> samples;
+    samples.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const ByteReader entry(bytes.subspan(i * kEntrySize, kEntrySize), 0,
                                "a megohmmeter sample needs");
-        TestMegohmmeterDataModel& sample = data->emplace_back();
+        TestMegohmmeterDataModel& sample = samples.emplace_back();
         sample.resistance = entry.f32(0);
         sample.current = entry.f32(4);
         sample.voltage = entry.f32(8);
         sample.time = entry.integer(12, 2);
     }
-    // A new list rather than clearing the old one: a record merged from this one may still
-    // share the previous list.
-    test.data = std::move(data);
-    test.processScale();
+    test.setSamples(std::move(samples));
 }
 
 namespace {

@@ -79,18 +79,17 @@ TestMicroohmmeterModel& MicroohmmeterTestAdapter::processTestData(
 void MicroohmmeterTestAdapter::processTestRawEntries(std::span<const std::uint8_t> bytes,
                                                      TestMicroohmmeterModel& test) {
     const std::size_t count = bytes.size() / kEntrySize;
-    auto data = std::make_shared<std::vector<TestMicroohmmeterDataModel>>();
-    data->reserve(count);
+    std::vector<TestMicroohmmeterDataModel> samples;
+    samples.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const ByteReader entry(bytes.subspan(i * kEntrySize, kEntrySize), 0,
                                "a microohmmeter sample needs");
-        TestMicroohmmeterDataModel& sample = data->emplace_back();
+        TestMicroohmmeterDataModel& sample = samples.emplace_back();
         sample.time = entry.integer(0, 4);
         sample.resistance = convertScale(entry.f32(4), UnitScaleEnum::micro, UnitScaleEnum::one);
         sample.current = convertScale(entry.f32(8), UnitScaleEnum::milli, UnitScaleEnum::one);
     }
-    test.data = std::move(data);
-    test.processScale();
+    test.setSamples(std::move(samples));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "core/extensions/test_result_view_data.h"
 
+#include "core/extensions/report_content.h"
 #include "core/extensions/test_list_extension.h"
 #include "domain/format/date_time_extension.h"
 #include "domain/format/number_extension.h"
@@ -47,6 +48,15 @@ Rows commonInfo(const TestModel& test, bool withDuration) {
     return rows;
 }
 
+// The titles the screen gives the columns of the kind's sample table.
+std::vector<std::string> sampleTableHeader(const TestModel& test) {
+    std::vector<std::string> header;
+    for (const SampleTableColumn& column : reportKindContent(test.kind()).sampleColumns) {
+        header.emplace_back(column.screenTitle);
+    }
+    return header;
+}
+
 void fillMegohmmeter(const TestMegohmmeterModel& test, TestResultViewData& view) {
     view.info = commonInfo(test, true);
     view.results = {
@@ -62,7 +72,7 @@ void fillMegohmmeter(const TestMegohmmeterModel& test, TestResultViewData& view)
         {"RK40-O", test.getInsulationResistance40OUnit()},
         {"RK40-S", test.getInsulationResistance40SUnit()},
     };
-    view.tableHeader = {"Tempo", "V", "R", "I"};
+    view.tableHeader = sampleTableHeader(test);
     view.tableRows = TableRows(test.data->size(), [samples = test.data, series = test.series](
                                                       std::size_t i) -> TableRows::Row {
         return {DateTimeHelper::getStringHourFromInt(samples->at(i).time), series->voltage.text(i),
@@ -85,7 +95,7 @@ void fillMicroohmmeter(const TestMicroohmmeterModel& test, TestResultViewData& v
         {"Corrente final", test.getFinalCurrentUnit()},
         {"Duração", test.getDuration()},
     };
-    view.tableHeader = {"Tempo", "R", "I"};
+    view.tableHeader = sampleTableHeader(test);
     view.tableRows = TableRows(test.data->size(), [samples = test.data, series = test.series](
                                                       std::size_t i) -> TableRows::Row {
         return {DateTimeHelper::getStringHourFromInt(samples->at(i).time),

@@ -65,6 +65,17 @@ IsolateTaskModel isolateProcessReadTestInfo(const fs::path& path, IsolateTaskMod
     return task;
 }
 
+// What a failure says of itself, without the class name the diagnostic log adds.
+std::string reasonOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return KovuException::describe(failure);
+    }
+}
+
 // The whole local copy, header and samples, read into a new record that keeps the entry's
 // identity inside the program and its paths. A copy that no longer holds the entry's recording
 // (written anew by hand) fails: a screen must never show one recording's header over another's
@@ -87,6 +98,9 @@ IsolateTaskModel isolateProcessLoadTestData(const TestPtr& test, IsolateTaskMode
     } catch (...) {
         KovuException::handleCurrent();
         task.setFailed();
+        // Which test could not be read, and why: a screen waiting for it shows the reason.
+        task.data = TestFileService::LoadFailure{test->getIdTestRecording(),
+                                                 reasonOf(std::current_exception())};
     }
     return task;
 }
@@ -241,6 +255,11 @@ void TestFileService::getAllFromFolder(const fs::path& folder, bool isFromDevice
     });
 }
 
+std::optional<std::string> TestFileService::loadFailure(const std::string& idTestRecording) const {
+    const auto found = _loadFailures.find(idTestRecording);
+    return found != _loadFailures.end() ? std::optional<std::string>(found->second) : std::nullopt;
+}
+
 void TestFileService::loadTestsData(const TestList& tests) {
     bool any = false;
     for (const TestPtr& test : tests) {
@@ -391,11 +410,18 @@ void TestFileService::_handleIsolateResponse(IsolateTaskModel task, std::uint64_
                 if (returned == nullptr || !*returned) {
                     throw TypeError("the worker answered without a test record");
                 }
+                if (task.type == IsolateTaskTypeEnum::loadTestData) {
+                    _loadFailures.erase((*returned)->getIdTestRecording());
+                }
                 _mergeTest(*returned, task.type == IsolateTaskTypeEnum::loadTestData, sentAt,
                            batch.get());
             }
         } else if (task.type == IsolateTaskTypeEnum::loadTestData) {
             AppHelper::displayAlertError("Falha ao carregar teste");
+            if (const auto* failure = std::any_cast<LoadFailure>(&task.data)) {
+                _loadFailures[failure->idTestRecording] = failure->reason;
+                emit loadFailed(*failure);
+            }
             // A copy that has gone no longer makes the test saved: it can be downloaded again.
             if (request.test)
                 _forgetGoneCopy(*request.test);

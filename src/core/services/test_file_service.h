@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,15 @@ public:
     // Loads the measurement data of the given tests that are not loaded yet, header and samples
     // from the same local copy; a copy that now holds another recording fails to load.
     void loadTestsData(const TestList& tests);
+
+    // A test whose measurement data could not be read: its getIdTestRecording and the reason.
+    struct LoadFailure {
+        std::string idTestRecording;
+        std::string reason;
+    };
+    // The reason the last load of the test failed; none when it has not failed (or a later
+    // load succeeded).
+    std::optional<std::string> loadFailure(const std::string& idTestRecording) const;
     // Copies the tests that are on an instrument and not yet local into the tests folder, by the
     // rules of LocalTestStore: a copy of the same recording already there is taken as it is,
     // nothing stored is replaced. A test whose local copy has gone is copied again. The
@@ -84,6 +94,8 @@ signals:
     void streamTests();
     // After each download, deletion or export has been fully handled (tests wait on it).
     void operationFinished();
+    // The measurement data of a test could not be read (after its failure notice).
+    void loadFailed(const zelmor::TestFileService::LoadFailure& failure);
 
 private:
     friend class TestFileServiceProbe;
@@ -133,6 +145,8 @@ private:
     std::unordered_map<const TestModel*, PathWatch> _watches;
     // Numbers the requests sent; see PathWatch.
     std::uint64_t _sequence = 0;
+    // The reasons of the loads that failed, by getIdTestRecording.
+    std::unordered_map<std::string, std::string> _loadFailures;
     std::shared_ptr<FolderPicker> _folderPicker;
     bool _started = false;
 };

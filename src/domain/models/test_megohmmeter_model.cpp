@@ -70,7 +70,6 @@ Json TestMegohmmeterSettingsModel::toJson() const {
 std::shared_ptr<TestModel> TestMegohmmeterModel::clone() const {
     auto copy = std::make_shared<TestMegohmmeterModel>(*this);
     copy->detachBase();
-    copy->data = std::make_shared<std::vector<TestMegohmmeterDataModel>>(*data);
     return copy;
 }
 
@@ -108,6 +107,20 @@ void TestMegohmmeterModel::updateFromClone(const TestModel& cloneBase) {
     series = clone.series;
     mergeSettingsFromClone(settings, clone.settings);
     copyBaseFrom(clone);
+}
+
+void TestMegohmmeterModel::setSamples(std::vector<TestMegohmmeterDataModel> samples) {
+    // A new list rather than a change to the old one: copies of this record keep theirs.
+    data = std::make_shared<const std::vector<TestMegohmmeterDataModel>>(std::move(samples));
+    processScale();
+}
+
+std::vector<double> TestMegohmmeterModel::sampleTimes() const {
+    std::vector<double> times;
+    times.reserve(data->size());
+    for (const auto& sample : *data)
+        times.push_back(static_cast<double>(sample.time));
+    return times;
 }
 
 void TestMegohmmeterModel::processScale() {

@@ -53,8 +53,10 @@ public:
     double insulationResistance40O = 0.0;
     double insulationResistance40S = 0.0;
     double svt = 0.0;
-    std::shared_ptr<std::vector<TestMegohmmeterDataModel>> data =
-        std::make_shared<std::vector<TestMegohmmeterDataModel>>();
+    // The samples, unchanging once read: copies of the record share them, so a clone for a
+    // worker costs a pointer, not the samples.
+    std::shared_ptr<const std::vector<TestMegohmmeterDataModel>> data =
+        std::make_shared<const std::vector<TestMegohmmeterDataModel>>();
     std::optional<TestMegohmmeterSettingsModel> settings = TestMegohmmeterSettingsModel();
     QByteArray chartVoltageData;
     QByteArray chartCurrentData;
@@ -79,8 +81,11 @@ public:
     Json toJson() const override;
     void updateFromClone(const TestModel& clone) override;
     std::shared_ptr<const DerivedSeries> derivedSeries() const override { return series; }
+    std::vector<double> sampleTimes() const override;
 
-    // Derives the scaled series from the samples; the log reader calls it once they are read.
+    // Sets the samples and their scaled series together, in one step.
+    void setSamples(std::vector<TestMegohmmeterDataModel> samples);
+    // Derives the scaled series from the samples (setSamples does it).
     void processScale();
 
     std::string getFinalCurrentUnit() const;

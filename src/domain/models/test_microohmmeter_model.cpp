@@ -51,7 +51,6 @@ Json TestMicroohmmeterSettingsModel::toJson() const {
 std::shared_ptr<TestModel> TestMicroohmmeterModel::clone() const {
     auto copy = std::make_shared<TestMicroohmmeterModel>(*this);
     copy->detachBase();
-    copy->data = std::make_shared<std::vector<TestMicroohmmeterDataModel>>(*data);
     return copy;
 }
 
@@ -70,6 +69,20 @@ void TestMicroohmmeterModel::updateFromClone(const TestModel& cloneBase) {
     series = clone.series;
     mergeSettingsFromClone(settings, clone.settings);
     copyBaseFrom(clone);
+}
+
+void TestMicroohmmeterModel::setSamples(std::vector<TestMicroohmmeterDataModel> samples) {
+    // A new list rather than a change to the old one: copies of this record keep theirs.
+    data = std::make_shared<const std::vector<TestMicroohmmeterDataModel>>(std::move(samples));
+    processScale();
+}
+
+std::vector<double> TestMicroohmmeterModel::sampleTimes() const {
+    std::vector<double> times;
+    times.reserve(data->size());
+    for (const auto& sample : *data)
+        times.push_back(static_cast<double>(sample.time));
+    return times;
 }
 
 void TestMicroohmmeterModel::processScale() {

@@ -43,8 +43,10 @@ struct TestMicroohmmeterSettingsModel {
 
 class TestMicroohmmeterModel : public TestModel {
 public:
-    std::shared_ptr<std::vector<TestMicroohmmeterDataModel>> data =
-        std::make_shared<std::vector<TestMicroohmmeterDataModel>>();
+    // The samples, unchanging once read: copies of the record share them, so a clone for a
+    // worker costs a pointer, not the samples.
+    std::shared_ptr<const std::vector<TestMicroohmmeterDataModel>> data =
+        std::make_shared<const std::vector<TestMicroohmmeterDataModel>>();
     std::optional<TestMicroohmmeterSettingsModel> settings = TestMicroohmmeterSettingsModel();
     QByteArray chartCurrentData;
     QByteArray chartResistanceData;
@@ -65,8 +67,11 @@ public:
     Json toJson() const override;
     void updateFromClone(const TestModel& clone) override;
     std::shared_ptr<const DerivedSeries> derivedSeries() const override { return series; }
+    std::vector<double> sampleTimes() const override;
 
-    // Derives the scaled series from the samples; the log reader calls it once they are read.
+    // Sets the samples and their scaled series together, in one step.
+    void setSamples(std::vector<TestMicroohmmeterDataModel> samples);
+    // Derives the scaled series from the samples (setSamples does it).
     void processScale();
 
     std::string getFinalCurrentUnit() const;

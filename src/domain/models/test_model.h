@@ -52,6 +52,9 @@ public:
     // The scaled series of a sampled run, shared and unchanging once its samples are read;
     // null for the kinds that record single results.
     virtual std::shared_ptr<const DerivedSeries> derivedSeries() const { return nullptr; }
+    // The time each sample was taken, in seconds from the start of the run, as the log records
+    // it; empty for the kinds that record single results. Charts draw samples at these times.
+    virtual std::vector<double> sampleTimes() const { return {}; }
 
     std::string getDuration() const;
     bool isSavedLocal() const { return !pathLocal.empty(); }

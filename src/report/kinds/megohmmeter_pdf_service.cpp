@@ -1,7 +1,5 @@
 #include "report/kinds/megohmmeter_pdf_service.h"
 
-#include <array>
-
 #include "core/extensions/test_list_extension.h"
 #include "domain/format/number_extension.h"
 #include "domain/helpers/date_time_helper.h"
@@ -13,19 +11,6 @@ namespace {
 
 // Below this a test, and the comparison of several tests, start on a fresh page.
 constexpr double kTestMinHeight = 450;
-
-// The sample table's rows from the test's per-sample texts, one row per resistance text.
-template <typename Texts>
-std::vector<std::array<std::string, 4>> sampleRows(const Texts& voltages, const Texts& resistances,
-                                                   const Texts& currents) {
-    std::vector<std::array<std::string, 4>> rows;
-    rows.reserve(resistances.size());
-    for (std::size_t k = 0; k < resistances.size(); ++k) {
-        rows.push_back({SampledTestSections::sampleTime(k), std::string(voltages[k]),
-                        std::string(resistances[k]), std::string(currents[k])});
-    }
-    return rows;
-}
 
 }  // namespace
 
@@ -72,16 +57,15 @@ void MegohmmeterPdfService::_handleMultipleTestsResults(PdfController& pdf,
     }
     pdf.addBlankPageIfLessThan(kTestMinHeight);
     if (report.hasTableTests) {
-        PdfTable table = buildGridDynamicColumns(
-            {"Nome do teste", "Data", "Duração", "R", "V", "I", "DAI", "P.I"},
-            TestListExtension::getMegohmmeterMergedTableData(report.tests),
-            {2, 2, 2, 1, 1, 1, 1, 1});
+        PdfTable table =
+            buildGrid({"Nome do teste", "Data", "Duração", "R", "V", "I", "DAI", "P.I"},
+                      TableRows(TestListExtension::getMegohmmeterMergedTableData(report.tests)),
+                      {2, 2, 2, 1, 1, 1, 1, 1});
         // The title sits directly on the table (no gap) and goes wherever its first rows go.
         table.lead = buildTitle("Tabela de ensaios");
-        pdf.addTableSync(table);
+        pdf.addTableSync(std::move(table));
     }
-    SampledTestSections::placeCharts(pdf, {{report.hasChartResistancePerTests,
-                                            "Resistência x Testes", report.chartMergedTestsData}});
+    SampledTestSections::placeMergedChart(pdf, report);
 }
 
 void MegohmmeterPdfService::_buildTestResultData(PdfController& pdf,
@@ -89,23 +73,10 @@ void MegohmmeterPdfService::_buildTestResultData(PdfController& pdf,
                                                  std::size_t index) {
     const auto& test = testAs<TestMegohmmeterModel>(*report.tests[index]);
     ReportPdfService::placeTestInfo(pdf, report, index, testRows(test));
-    SampledTestSections::placeCharts(
-        pdf, {{report.hasChartVoltage, "Tensão x Tempo", test.chartVoltageData},
-              {report.hasChartResistance, "Resistência x Tempo", test.chartResistanceData},
-              {report.hasChartCurrent, "Corrente x Tempo", test.chartCurrentData}});
-    if (report.hasTableResult) {
-        _handleTestResultTable(pdf, test);
-    }
+    SampledTestSections::placeCharts(pdf, report, test);
+    SampledTestSections::placeSampleTable(pdf, report, test);
     pdf.addSync(_buildTestFinalResult(test));
     VerdictSection::placeForTest(pdf, report, index);
-}
-
-void MegohmmeterPdfService::_handleTestResultTable(PdfController& pdf,
-                                                   const TestMegohmmeterModel& test) {
-    SampledTestSections::placeSampleTable(
-        pdf, buildGridFourColumns(
-                 sampleRows(test.voltageUnits(), test.resistanceUnits(), test.currentUnits()),
-                 {"Tempo", "Tensão", "Resistência", "Corrente"}));
 }
 
 PdfBlock MegohmmeterPdfService::_buildTestFinalResult(const TestMegohmmeterModel& test) {

@@ -26,7 +26,6 @@ private:
                                             const ReportMegohmmeterModel& report);
     static void _buildTestResultData(PdfController& pdf, const ReportMegohmmeterModel& report,
                                      std::size_t index);
-    static void _handleTestResultTable(PdfController& pdf, const TestMegohmmeterModel& test);
     static PdfBlock _buildTestFinalResult(const TestMegohmmeterModel& test);
 };
 

@@ -1,7 +1,6 @@
 #include "report/kinds/microohmmeter_pdf_service.h"
 
 #include "domain/format/number_extension.h"
-#include "domain/format/unit_format_helper.h"
 #include "report/kinds/sampled_test_sections.h"
 
 namespace zelmor {
@@ -38,27 +37,9 @@ void MicroohmmeterPdfService::_buildTestResultData(PdfController& pdf,
                                                    std::size_t index) {
     const auto& test = testAs<TestMicroohmmeterModel>(*report.tests[index]);
     ReportPdfService::placeTestInfo(pdf, report, index, testRows(test));
-    SampledTestSections::placeCharts(
-        pdf, {{report.hasChartResistance, "Resistência x Tempo", test.chartResistanceData},
-              {report.hasChartCurrent, "Corrente x Tempo", test.chartCurrentData}});
-    if (report.hasTableResult) {
-        _handleTestResultTable(pdf, test);
-    }
+    SampledTestSections::placeCharts(pdf, report, test);
+    SampledTestSections::placeSampleTable(pdf, report, test);
     VerdictSection::placeForTest(pdf, report, index);
-}
-
-void MicroohmmeterPdfService::_handleTestResultTable(PdfController& pdf,
-                                                     const TestMicroohmmeterModel& test) {
-    std::vector<std::array<std::string, 3>> rows;
-    rows.reserve(test.data->size());
-    for (std::size_t k = 0; k < test.data->size(); ++k) {
-        const TestMicroohmmeterDataModel& sample = (*test.data)[k];
-        rows.push_back({SampledTestSections::sampleTime(k),
-                        UnitFormatHelper::formatResistance(sample.resistance),
-                        UnitFormatHelper::formatCurrent(sample.current)});
-    }
-    SampledTestSections::placeSampleTable(
-        pdf, buildGridThreeColumns(rows, {"Tempo", "Resistência", "Corrente"}));
 }
 
 }  // namespace zelmor

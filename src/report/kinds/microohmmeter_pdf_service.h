@@ -18,7 +18,6 @@ public:
 private:
     static void _buildTestResultData(PdfController& pdf, const ReportMicroohmmeterModel& report,
                                      std::size_t index);
-    static void _handleTestResultTable(PdfController& pdf, const TestMicroohmmeterModel& test);
 };
 
 }  // namespace zelmor

@@ -1,38 +1,27 @@
 #pragma once
 
-#include <cstddef>
-#include <initializer_list>
-#include <string>
-#include <string_view>
-
-#include <QByteArray>
-
-#include "report/pdf_blocks.h"
+#include "domain/models/report_model.h"
 #include "report/pdf_controller.h"
 
 namespace zelmor {
 
 // The sections that the kinds with sample series (megohmmeter, microohmmeter) share after a
-// test's information grid: its chart pictures and its full sample table.
+// test's information grid, as the kind's report content describes them: its chart pictures
+// and its full sample table.
 namespace SampledTestSections {
 
-// One chart picture: whether the report asks for it, its title and its PNG bytes (empty when
-// it was not drawn, which leaves the block and its title out).
-struct ChartPicture {
-    bool wanted;
-    std::string title;
-    const QByteArray& png;
-};
+// The test's chart pictures that the report's switches ask for, in the kind's order, each under
+// its title; a picture that was not drawn (empty bytes) is left out with its title.
+void placeCharts(PdfController& pdf, const ReportModel& report, const TestModel& test);
 
-// The wanted pictures, in the order given.
-void placeCharts(PdfController& pdf, std::initializer_list<ChartPicture> charts);
+// The comparison of several tests' final resistances, when the kind has one, the report holds
+// two tests or more and its switch is on.
+void placeMergedChart(PdfController& pdf, const ReportModel& report);
 
-// Sample k was taken k × 5 seconds after the start: "00:00:05" for k = 1.
-std::string sampleTime(std::size_t k);
-
-// "Tabela de resultados completa" over the sample table, placed as a table. The next block
-// starts 40 below the table's end.
-void placeSampleTable(PdfController& pdf, PdfTable table);
+// "Tabela de resultados completa" over the test's sample table, when the switch asks for it: the
+// rows the result screen shows (the recorded time of each sample and its values in the screen's
+// scales), under the report's column titles. The next block starts 40 below the table's end.
+void placeSampleTable(PdfController& pdf, const ReportModel& report, const TestModel& test);
 
 }  // namespace SampledTestSections
 

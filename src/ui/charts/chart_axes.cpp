@@ -131,11 +131,21 @@ void applyValueAxis(QCategoryAxis* axis, const std::vector<double>& values, Unit
                [scale, unit](double value) { return valueLabel(value, scale, unit); });
 }
 
-QList<QPointF> drawnPoints(const std::vector<double>& values, int step, int maxPoints) {
-    step = std::max(step, 1);
+int sampleStep(const std::vector<double>& times) {
+    double shortest = 0;
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        const double gap = times[i] - times[i - 1];
+        if (gap > 0 && (shortest == 0 || gap < shortest))
+            shortest = gap;
+    }
+    return std::max(1, static_cast<int>(std::lround(shortest)));
+}
+
+QList<QPointF> drawnPoints(const std::vector<double>& values, const std::vector<double>& times,
+                           int maxPoints) {
     QList<QPointF> points;
     const std::size_t count = values.size();
-    auto pointAt = [&](std::size_t i) { return QPointF(double(i) * step, values[i]); };
+    auto pointAt = [&](std::size_t i) { return QPointF(sampleTime(times, i), values[i]); };
 
     if (count <= std::size_t(maxPoints)) {
         points.reserve(qsizetype(count));

@@ -10,12 +10,12 @@
 
 namespace zelmor {
 
-// What a line chart plots: one value per sample, already in `scale`, taken every `step` seconds.
-// The sample at position i is drawn at x = i × step; the times stored with the samples are not
-// used.
+// What a line chart plots: one value per sample, already in `scale`, each at the time the log
+// recorded for it (seconds from the start of the run). Sample i is drawn at x = times[i]; a
+// chart given no times (or fewer than values) takes its samples to be one second apart.
 struct LineChartInput {
     std::vector<double> values;
-    int step = 1;
+    std::vector<double> times;
     QString xTitle = QStringLiteral("Duração (minutos/segundos)");
     QString yTitle;
     UnitEnum unit = UnitEnum::volt;

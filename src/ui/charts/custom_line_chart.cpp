@@ -23,12 +23,11 @@ constexpr qreal kLineWidth = 2;
 std::vector<ChartDataModel> pointsOf(const LineChartInput& input) {
     std::vector<ChartDataModel> points;
     points.reserve(input.values.size());
-    const double step = std::max(input.step, 1);
     for (std::size_t i = 0; i < input.values.size(); ++i) {
         // Built in place: moving a variant that holds a double into the vector makes GCC 12
         // warn about the string alternative it does not hold.
         ChartDataModel& point = points.emplace_back();
-        point.x = double(i) * step;
+        point.x = ChartAxes::sampleTime(input.times, i);
         point.y = input.values[i];
     }
     return points;
@@ -44,7 +43,7 @@ CustomLineChart::CustomLineChart(LineChartInput input, std::function<void(QByteA
                          Qt::RoundJoin));
     _series->setPointsVisible(false);
     _series->setPointLabelsVisible(false);
-    _series->replace(ChartAxes::drawnPoints(_input.values, _input.step, kMaxDrawnPoints));
+    _series->replace(ChartAxes::drawnPoints(_input.values, _input.times, kMaxDrawnPoints));
     chart()->addSeries(_series);
 
     _axisX = new QCategoryAxis;
@@ -77,9 +76,11 @@ void CustomLineChart::_fitTimeLabels(qreal plotWidth) {
     }
     if (count == _timeLabels) return;
     _timeLabels = count;
-    const double lastX =
-        _input.values.empty() ? 0 : double(_input.values.size() - 1) * std::max(_input.step, 1);
-    ChartAxes::applyTicks(_axisX, ChartAxes::timeTicks(lastX, _input.step, count),
+    double lastX = 0;
+    for (std::size_t i = 0; i < _input.values.size(); ++i)
+        lastX = std::max(lastX, ChartAxes::sampleTime(_input.times, i));
+    ChartAxes::applyTicks(_axisX,
+                          ChartAxes::timeTicks(lastX, ChartAxes::sampleStep(_input.times), count),
                           ChartAxes::timeLabel);
 }
 

@@ -8,11 +8,11 @@
 
 namespace zelmor {
 
-// One quantity over time: a dark red line through (i × step, value i). The time axis labels
-// round positions as hours:minutes:seconds, the value axis two decimals with the scale's prefix
-// and the unit's symbol. Long runs are drawn through the lowest and highest value of each of a
-// few thousand slices, which keeps the line's shape at any width a screen has while staying
-// quick for 100,000 samples; chartData() keeps every point.
+// One quantity over time: a dark red line through (time i, value i), at the recorded times. The
+// time axis labels round positions as hours:minutes:seconds, the value axis two decimals with the
+// scale's prefix and the unit's symbol. Long runs are drawn through the lowest and highest value of
+// each of a few thousand slices, which keeps the line's shape at any width a screen has while
+// staying quick for 100,000 samples; chartData() keeps every point.
 class CustomLineChart : public CustomChartBase {
     Q_OBJECT
 

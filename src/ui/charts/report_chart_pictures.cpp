@@ -1,11 +1,13 @@
 #include "ui/charts/report_chart_pictures.h"
 
-#include <initializer_list>
+#include <memory>
+#include <vector>
 
-#include "domain/models/report_megohmmeter_model.h"
-#include "domain/models/report_microohmmeter_model.h"
-#include "domain/models/test_megohmmeter_model.h"
-#include "domain/models/test_microohmmeter_model.h"
+#include <QPointer>
+#include <QTimer>
+
+#include "core/extensions/report_content.h"
+#include "domain/format/formatting_locale.h"
 #include "ui/charts/chart_picture.h"
 #include "ui/charts/test_chart_inputs.h"
 
@@ -13,48 +15,77 @@ namespace zelmor {
 
 namespace {
 
-// One chart picture of a test: whether the report asks for it, which series, where it goes.
-struct ChartPicture {
-    bool wanted;
-    TestChartSeriesEnum series;
-    QByteArray* target;
-};
+// Every report is written in Brazilian Portuguese, its chart labels too.
+constexpr FormattingLocaleId kReportLocale = FormattingLocaleId::ptBR;
 
-void render(TestModel& test, std::initializer_list<ChartPicture> pictures) {
-    for (const ChartPicture& picture : pictures) {
-        if (!picture.wanted) {
-            continue;
+using Job = std::function<void()>;
+
+// One job per picture slot of the report, each drawing its picture (or emptying the slot) when
+// run. The inputs are made when a job runs, so a report of many tests never holds them all.
+std::vector<Job> pictureJobs(ReportModel& report) {
+    const ReportKindContent& content = reportKindContent(report.kind());
+    std::vector<Job> jobs;
+    for (const TestPtr& test : report.tests) {
+        for (const ReportTestChart& chart : content.testCharts) {
+            QByteArray* slot = chart.picture(*test);
+            if (!chart.wanted->isOn(report)) {
+                slot->clear();
+                continue;
+            }
+            jobs.push_back([test, series = chart.series, slot] {
+                const std::optional<LineChartInput> input = lineChartInputFor(*test, series);
+                *slot = input ? renderChartPng(*input) : QByteArray();
+            });
         }
-        const std::optional<LineChartInput> input = lineChartInputFor(test, picture.series);
-        *picture.target = input ? renderChartPng(*input) : QByteArray();
     }
+    if (content.mergedPicture != nullptr) {
+        QByteArray* slot = content.mergedPicture(report);
+        // The comparison is drawn only for two or more tests; one test has nothing to compare.
+        if (content.mergedChart->isOn(report) && report.tests.size() >= 2) {
+            jobs.push_back([&tests = report.tests, slot] {
+                *slot = renderChartPng(mergedResistanceChartInput(tests));
+            });
+        } else {
+            slot->clear();
+        }
+    }
+    return jobs;
+}
+
+void runInReportLocale(const Job& job) {
+    const FormattingLocale::Scope locale(kReportLocale);
+    job();
+}
+
+// Runs the jobs from `next` on, one per turn of the event loop.
+void runFrom(std::shared_ptr<std::vector<Job>> jobs, std::size_t next, ReportPtr report,
+             QPointer<QObject> context, std::function<void()> done) {
+    if (context.isNull())
+        return;
+    if (next >= jobs->size()) {
+        done();
+        return;
+    }
+    runInReportLocale((*jobs)[next]);
+    QTimer::singleShot(0, context.data(), [jobs, next, report, context, done] {
+        runFrom(jobs, next + 1, report, context, done);
+    });
 }
 
 }  // namespace
 
 void renderReportChartPictures(ReportModel& report) {
-    using S = TestChartSeriesEnum;
-    if (auto* megohmmeter = dynamic_cast<ReportMegohmmeterModel*>(&report)) {
-        for (const TestPtr& test : report.tests) {
-            auto& record = testAs<TestMegohmmeterModel>(*test);
-            render(record,
-                   {{megohmmeter->hasChartVoltage, S::voltage, &record.chartVoltageData},
-                    {megohmmeter->hasChartResistance, S::resistance, &record.chartResistanceData},
-                    {megohmmeter->hasChartCurrent, S::current, &record.chartCurrentData}});
-        }
-        // The comparison is drawn only for two or more tests; one test has nothing to compare.
-        megohmmeter->chartMergedTestsData =
-            megohmmeter->hasChartResistancePerTests && report.tests.size() >= 2
-                ? renderChartPng(mergedResistanceChartInput(report.tests))
-                : QByteArray();
-    } else if (auto* microohmmeter = dynamic_cast<ReportMicroohmmeterModel*>(&report)) {
-        for (const TestPtr& test : report.tests) {
-            auto& record = testAs<TestMicroohmmeterModel>(*test);
-            render(record,
-                   {{microohmmeter->hasChartResistance, S::resistance, &record.chartResistanceData},
-                    {microohmmeter->hasChartCurrent, S::current, &record.chartCurrentData}});
-        }
-    }
+    for (const Job& job : pictureJobs(report))
+        runInReportLocale(job);
+}
+
+void renderReportChartPicturesThen(const ReportPtr& report, QObject* context,
+                                   std::function<void()> done) {
+    auto jobs = std::make_shared<std::vector<Job>>(pictureJobs(*report));
+    QPointer<QObject> guard(context);
+    QTimer::singleShot(0, context, [jobs, report, guard, done = std::move(done)] {
+        runFrom(jobs, 0, report, guard, done);
+    });
 }
 
 }  // namespace zelmor

@@ -14,7 +14,7 @@ std::optional<LineChartInput> lineChartInputFor(const TestModel& test, TestChart
         const ScaledSeries& quantity = (*derived).*(chart.quantity);
         LineChartInput input;
         input.values = quantity.values();
-        input.step = chart.step;
+        input.times = test.sampleTimes();
         input.yTitle = QString::fromUtf8(chart.yTitle);
         input.unit = quantity.unit();
         input.scale = quantity.scale();

@@ -62,6 +62,32 @@ ResultLoadingBar::ResultLoadingBar(QWidget* parent) : QWidget(parent) {
     column->addStretch(2);
 }
 
+ResultLoadFailure::ResultLoadFailure(const std::string& reason, QWidget* parent) : QWidget(parent) {
+    setObjectName("resultLoadFailure");
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(AppSpace::l);
+    column->addStretch(1);
+    auto* title = new QLabel(QString::fromUtf8(kTitle), this);
+    title->setObjectName("resultLoadFailureTitle");
+    title->setFont(AppTextStyles::l().font());
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    auto* why = new QLabel(QString::fromStdString(reason), this);
+    why->setObjectName("resultLoadFailureReason");
+    why->setFont(AppTextStyles::normal().font());
+    why->setAlignment(Qt::AlignCenter);
+    why->setWordWrap(true);
+    why->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(why);
+    _back = new CustomButton(QStringLiteral("Voltar para tela de ensaios"));
+    _back->setObjectName("resultLoadFailureBack");
+    _back->setFixedWidth(kFooterButtonWidth + 60);
+    connect(_back, &QAbstractButton::clicked, this,
+            [] { NavigationController::toDispose(TestResultFrame::kBackRoute); });
+    column->addWidget(_back, 0, Qt::AlignHCenter);
+    column->addStretch(2);
+}
+
 TestResultFrame::TestResultFrame(DeviceCubit& cubit, TestFileService& tests, Kind kind,
                                  QWidget* parent)
     : QWidget(parent), _cubit(cubit), _tests(tests), _kind(std::move(kind)) {
@@ -96,7 +122,11 @@ TestResultFrame::TestResultFrame(DeviceCubit& cubit, TestFileService& tests, Kin
     _export = new CustomButton(QStringLiteral("Exportar XLS"));
     _export->setObjectName("resultExport");
     _export->setFixedWidth(kFooterButtonWidth);
-    connect(_export, &QAbstractButton::clicked, this, [this] { _tests.exportTestsXls(_openTests, criteria()); });
+    connect(_export, &QAbstractButton::clicked, this, [this] {
+        // The export writes what it is given at the click: only tests that are read.
+        if (TestListExtension::hasLoadAllComplete(_openTests))
+            _tests.exportTestsXls(_openTests, criteria());
+    });
     _footer->addWidget(_export);
     _report = new CustomButton(QStringLiteral("Gerar relatório"));
     _report->setObjectName("resultReport");
@@ -111,6 +141,12 @@ TestResultFrame::TestResultFrame(DeviceCubit& cubit, TestFileService& tests, Kin
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(scaffold);
+    _updateButtons();
+
+    connect(&_tests, &TestFileService::loadFailed, this, [this] {
+        if (_canRebuild)
+            _onState();
+    });
 }
 
 TestPtr TestResultFrame::currentTest() const {
@@ -164,13 +200,56 @@ void TestResultFrame::_onState() {
     if (const auto& open = _cubit.state().openTests; open && !open->empty()) _openTests = *open;
     if (!_canRebuild || !AppHelper::canRebuild(_kind.route)) return;
     if (!TestListExtension::hasLoadAllComplete(_openTests)) {
-        _showLoading();
+        if (const std::optional<std::string> reason = _openTestFailure()) {
+            _showLoadFailure(*reason);
+        } else {
+            _showLoading();
+        }
+        _updateButtons();
         return;
     }
     // From here on the tests are complete; later states change nothing on this screen.
     _canRebuild = false;
+    _loadFailure.reset();
+    _updateButtons();
+    // A page chosen while the tests were being read is taken now (before the first preparation,
+    // which would otherwise be overtaken by the page's own).
+    if (_currentPage != 1)
+        pageChanged();
     prepare();
     _drawWhenPrepared();
+}
+
+std::optional<std::string> TestResultFrame::_openTestFailure() const {
+    for (const TestPtr& test : _openTests) {
+        if (!test || test->hasLoadComplete)
+            continue;
+        if (auto reason = _tests.loadFailure(test->getIdTestRecording()))
+            return reason;
+    }
+    return std::nullopt;
+}
+
+void TestResultFrame::_updateButtons() {
+    const bool ready = !_canRebuild;
+    const QString why = ready          ? QString()
+                        : _loadFailure ? QString::fromUtf8(kFailedTooltip)
+                                       : QString::fromUtf8(kWaitingTooltip);
+    for (CustomButton* button : {_export, _report}) {
+        button->setEnabled(ready);
+        button->setToolTip(why);
+    }
+}
+
+void TestResultFrame::_showLoadFailure(const std::string& reason) {
+    if (_failure != nullptr && _loadFailure == reason)
+        return;
+    _loadFailure = reason;
+    _placeBody(nullptr);
+    _failure = new ResultLoadFailure(reason);
+    _bodySlot->addWidget(_failure, 1);
+    _failure->show();
+    _placePageIndicator();
 }
 
 void TestResultFrame::_drawWhenPrepared() {
@@ -224,6 +303,7 @@ void TestResultFrame::_prepare(std::function<void()> work,
 
 void TestResultFrame::_showLoading() {
     if (_loading != nullptr) return;
+    _loadFailure.reset();
     _placeBody(nullptr);
     _loading = new ResultLoadingBar;
     _bodySlot->addWidget(_loading, 1);
@@ -238,13 +318,14 @@ void TestResultFrame::choosePage(int page) {
 }
 
 void TestResultFrame::_placeBody(QWidget* body) {
-    for (QWidget* old : {_body, _loading}) {
+    for (QWidget* old : {_body, _loading, _failure}) {
         if (old == nullptr) continue;
         old->hide();
         // The old body may be inside one of its own signals (a tab or a chart).
         old->deleteLater();
     }
     _loading = nullptr;
+    _failure = nullptr;
     _body = body;
     if (_body != nullptr) {
         _bodySlot->addWidget(_body, 1);
@@ -270,6 +351,9 @@ void TestResultFrame::_placePageIndicator() {
     _pages->show();
     connect(_pages, &CustomPageIndicatorsButton::pageChosen, this, [this](int page) {
         _currentPage = page;
+        // Before the tests are read the page is only remembered: it is drawn once they are.
+        if (_canRebuild)
+            return;
         pageChanged();
         _drawWhenPrepared();
     });

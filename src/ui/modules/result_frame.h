@@ -25,9 +25,11 @@ class TestFileService;
 
 // The frame every result screen shares: the back button and the title on top, the kind's body in
 // the middle, the page indicator and the export and report buttons at the bottom. It follows
-// DeviceCubit for the open tests; while they are still being read, the body is a loading bar.
-// A kind says what its body shows for the current page; the frame owns pages, loading and the
-// buttons.
+// DeviceCubit for the open tests; while they are still being read, the body is a loading bar and
+// the export and report buttons wait for them (disabled, their tooltip says why), and a page
+// chosen meanwhile is drawn once they are read. When a test cannot be read the body says so,
+// with the reason and the way back. A kind says what its body shows for the current page; the
+// frame owns pages, loading and the buttons.
 class TestResultFrame : public QWidget {
     Q_OBJECT
 
@@ -52,6 +54,12 @@ public:
     // Still waiting for the first state in which every open test is fully read.
     bool canRebuild() const { return _canRebuild; }
     bool isLoading() const { return _loading != nullptr; }
+    // The reason an open test could not be read, while the screen shows it.
+    const std::optional<std::string>& loadFailure() const { return _loadFailure; }
+
+    // The tooltips of the export and report buttons while they wait.
+    static constexpr const char* kWaitingTooltip = "Aguarde: os ensaios ainda estão carregando";
+    static constexpr const char* kFailedTooltip = "Os dados do ensaio não puderam ser carregados";
 
     CustomButton* backButton() const { return _back; }
     CustomButton* exportButton() const { return _export; }
@@ -62,6 +70,8 @@ public:
     CustomPageIndicatorsButton* pageIndicator() const { return _pages; }
     QWidget* body() const { return _body; }
     QWidget* loadingBar() const { return _loading; }
+    // The notice that stands for the body when a test cannot be read; null otherwise.
+    QWidget* failureNotice() const { return _failure; }
 
     // Chooses a page as the indicator does.
     void choosePage(int page);
@@ -110,6 +120,11 @@ private:
     void _onState();
     void _drawWhenPrepared();
     void _showLoading();
+    void _showLoadFailure(const std::string& reason);
+    // The export and report buttons work only on tests that are read.
+    void _updateButtons();
+    // The reason the service has for one of the open tests not being read, if any.
+    std::optional<std::string> _openTestFailure() const;
     void _placeBody(QWidget* body);
     void _placePageIndicator();
 
@@ -126,11 +141,27 @@ private:
     QHBoxLayout* _footer = nullptr;
     QWidget* _body = nullptr;
     QWidget* _loading = nullptr;
+    QWidget* _failure = nullptr;
+    std::optional<std::string> _loadFailure;
     CustomButton* _back = nullptr;
     CustomButton* _export = nullptr;
     CustomButton* _report = nullptr;
     CustomButton* _history = nullptr;
     CustomPageIndicatorsButton* _pages = nullptr;
+};
+
+// What stands for a result screen's body when one of its tests cannot be read: the notice, the
+// reason and the way back to the tests.
+class ResultLoadFailure : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kTitle = "Falha ao carregar teste";
+    ResultLoadFailure(const std::string& reason, QWidget* parent = nullptr);
+    CustomButton* backButton() const { return _back; }
+
+private:
+    CustomButton* _back = nullptr;
 };
 
 // The loading bar that stands for a result screen's body while its tests are being read.

@@ -21,23 +21,21 @@ QWidget* makePage(DeviceCubit& cubit, TestFileService& tests) {
 constexpr const char* kVoltageTitle = "Tensão V";
 constexpr const char* kCurrentTitle = "Corrente A";
 
-const ResultSeriesChart kVoltageChart{
-    TestChartSeriesEnum::voltage, &DerivedSeries::voltage, 5, kVoltageTitle, "Tensão (V)", "(V)"};
-const ResultSeriesChart kResistanceChart{
-    TestChartSeriesEnum::resistance, &DerivedSeries::resistance, 5,
-    kResistanceChartTitle,           "Resistência (R)",          "(R)"};
+const ResultSeriesChart kVoltageChart{TestChartSeriesEnum::voltage, &DerivedSeries::voltage,
+                                      kVoltageTitle, "Tensão (V)", "(V)"};
+const ResultSeriesChart kResistanceChart{TestChartSeriesEnum::resistance,
+                                         &DerivedSeries::resistance, kResistanceChartTitle,
+                                         "Resistência (R)", "(R)"};
+const ResultSeriesChart kCurrentChart{TestChartSeriesEnum::current, &DerivedSeries::current,
+                                      kCurrentTitle, "Corrente (I)", "(I)"};
 
 using Subject = ReportWizardKind::Subject;
 
-// The wizard's part of a row; its routes are the kind's own.
-constexpr ReportWizardKind wizard(DeviceTypeEnum type, bool hasChartOptions, Subject subject,
-                                  int chartStep) {
-    return {type,
-            deviceKind(type).reportRoute.data(),
-            deviceKind(type).resultRoute.data(),
-            hasChartOptions,
-            subject,
-            chartStep};
+// The wizard's part of a row; its routes are the kind's own, and it has a step of chart and
+// table options where the kind's report has switches.
+ReportWizardKind wizard(DeviceTypeEnum type, Subject subject) {
+    return {type, deviceKind(type).reportRoute.data(), deviceKind(type).resultRoute.data(),
+            !reportKindContent(type).switches.empty(), subject};
 }
 
 }  // namespace
@@ -49,33 +47,27 @@ const ResultKind& resultKindOf(DeviceTypeEnum type) {
          {},
          {},
          makePage<DeviceMilliohmmeterTestResultPage>,
-         wizard(DeviceTypeEnum::milliohmmeter, false, Subject::objectName, 1)},
+         wizard(DeviceTypeEnum::milliohmmeter, Subject::objectName)},
         {DeviceTypeEnum::microohmmeter,
-         {kResistanceChart,
-          {TestChartSeriesEnum::current, &DerivedSeries::current, 5, kCurrentTitle, "Corrente (I)",
-           "(I)"}},
+         {kResistanceChart, kCurrentChart},
          {},
          makePage<DeviceMicroohmmeterTestResultPage>,
-         wizard(DeviceTypeEnum::microohmmeter, true, Subject::objectNameAndIdentifier, 5)},
+         wizard(DeviceTypeEnum::microohmmeter, Subject::objectNameAndIdentifier)},
         {DeviceTypeEnum::ttr,
          {},
          {},
          makePage<DeviceTtrTestResultPage>,
-         wizard(DeviceTypeEnum::ttr, false, Subject::objectNameAndIdentifier, 1)},
-        // The megohmmeter samples its current every second, the rest every five.
+         wizard(DeviceTypeEnum::ttr, Subject::objectNameAndIdentifier)},
         {DeviceTypeEnum::megohmmeter,
-         {kVoltageChart,
-          kResistanceChart,
-          {TestChartSeriesEnum::current, &DerivedSeries::current, 1, kCurrentTitle, "Corrente (I)",
-           "(I)"}},
+         {kVoltageChart, kResistanceChart, kCurrentChart},
          {3, 2, 1, 1, 1, 1, 1, 1},
          makePage<DeviceMegohmmeterTestResultPage>,
-         wizard(DeviceTypeEnum::megohmmeter, true, Subject::objectNameAndIdentifier, 1)},
+         wizard(DeviceTypeEnum::megohmmeter, Subject::objectNameAndIdentifier)},
         {DeviceTypeEnum::groundMeter,
          {},
          {4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3},
          makePage<DeviceGroundMeterTestResultPage>,
-         wizard(DeviceTypeEnum::groundMeter, false, Subject::location, 1)},
+         wizard(DeviceTypeEnum::groundMeter, Subject::location)},
     }};
     return kinds.at(static_cast<std::size_t>(type));
 }

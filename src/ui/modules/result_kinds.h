@@ -20,11 +20,10 @@ class TestFileService;
 inline constexpr const char* kResistanceChartTitle = "Resistência Ω";
 
 // One chart of a sampled run: which series, where its values are in the run's scaled series,
-// how many seconds lie between samples, and its titles on the chart and on its tab.
+// and its titles on the chart and on its tab. Its times are the samples' recorded ones.
 struct ResultSeriesChart {
     TestChartSeriesEnum series;
     ScaledSeries DerivedSeries::*quantity;
-    int step;
     const char* yTitle;
     const char* tabLabel;
     // The tab's label in a narrow window.
@@ -48,8 +47,6 @@ struct ReportWizardKind {
     // "Gráficos e tabela" before "Outros".
     bool hasChartOptions;
     Subject subject;
-    // The horizontal step of the report's line charts (sample i drawn at i × step).
-    int chartStep;
 
     QStringList stepNames() const;
     int stepCount() const { return static_cast<int>(stepNames().size()); }

@@ -7,6 +7,7 @@
 
 #include "domain/format/date_time_extension.h"
 #include "domain/models/report_ground_meter_model.h"
+#include "report/pdf_service.h"
 #include "ui/kit/custom_reactive_text_form_field.h"
 #include "ui/kit/form_control.h"
 #include "ui/kit/validator_helper.h"
@@ -22,6 +23,8 @@ namespace zelmor {
 
 namespace {
 constexpr int kMinNameLength = 3;
+// A name of only spaces and dots names no file.
+constexpr const char* kNameWithoutFileName = "Use letras ou números no nome";
 }  // namespace
 
 CustomReportInfoView::CustomReportInfoView(ReportModel& report, const ReportWizardKind& kind,
@@ -53,9 +56,16 @@ CustomReportInfoView::CustomReportInfoView(ReportModel& report, const ReportWiza
     auto* general = new QGridLayout;
     general->setHorizontalSpacing(AppSpace::l);
     general->setVerticalSpacing(AppSpace::main);
-    CustomReactiveTextFormField* name = boundTextField(
-        this, "nameControl", QStringLiteral("Nome do relatório *"), QStringLiteral("Relatório 1"),
-        report.name, {Validators::required(), Validators::minLength(kMinNameLength)});
+    CustomReactiveTextFormField* name =
+        boundTextField(this, "nameControl", QStringLiteral("Nome do relatório *"),
+                       QStringLiteral("Relatório 1"), report.name,
+                       {Validators::required(), Validators::minLength(kMinNameLength),
+                        Validators::custom([](const FormControl& control) {
+                            return control.value().isEmpty() ||
+                                           PdfService::makesFileName(control.value().toStdString())
+                                       ? QString()
+                                       : QString::fromUtf8(kNameWithoutFileName);
+                        })});
     general->addWidget(name, 0, 0);
 
     auto* dateControl = new FormControl(

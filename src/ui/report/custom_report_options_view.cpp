@@ -3,8 +3,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "domain/models/report_megohmmeter_model.h"
-#include "domain/models/report_microohmmeter_model.h"
+#include "core/extensions/report_content.h"
 #include "ui/kit/custom_checkbox.h"
 #include "ui/report/report_form_parts.h"
 #include "ui/styles/app_box.h"
@@ -16,35 +15,6 @@
 namespace zelmor {
 
 namespace {
-// One switch: its label and where it lives in each kind's report (null where the kind has none).
-struct ReportSwitch {
-    const char* label;
-    bool ReportMegohmmeterModel::*megohmmeter;
-    bool ReportMicroohmmeterModel::*microohmmeter;
-    bool onlyWithSeveralTests;
-};
-
-const ReportSwitch kSwitches[] = {
-    {"Gráficos de resistência", &ReportMegohmmeterModel::hasChartResistance,
-     &ReportMicroohmmeterModel::hasChartResistance, false},
-    {"Gráficos de tensão", &ReportMegohmmeterModel::hasChartVoltage, nullptr, false},
-    {"Gráficos de corrente", &ReportMegohmmeterModel::hasChartCurrent,
-     &ReportMicroohmmeterModel::hasChartCurrent, false},
-    {"Tabela de resultados completa", &ReportMegohmmeterModel::hasTableResult,
-     &ReportMicroohmmeterModel::hasTableResult, false},
-    {"Gráfico de resistência por testes", &ReportMegohmmeterModel::hasChartResistancePerTests,
-     nullptr, true},
-    {"Tabela de ensaios completa", &ReportMegohmmeterModel::hasTableTests, nullptr, true},
-};
-
-bool* switchIn(ReportModel& report, const ReportSwitch& entry) {
-    if (auto* megohmmeter = dynamic_cast<ReportMegohmmeterModel*>(&report))
-        return entry.megohmmeter != nullptr ? &(megohmmeter->*entry.megohmmeter) : nullptr;
-    if (auto* microohmmeter = dynamic_cast<ReportMicroohmmeterModel*>(&report))
-        return entry.microohmmeter != nullptr ? &(microohmmeter->*entry.microohmmeter) : nullptr;
-    return nullptr;
-}
-
 // The white card the check boxes sit on.
 class OptionsCard : public QWidget {
 public:
@@ -73,12 +43,9 @@ CustomReportOptionsView::CustomReportOptionsView(ReportModel& report, QWidget* p
     inside->addWidget(
         styledLabel(QStringLiteral("Selecione as informações que devem conter no relatório"),
                     AppTextStyles::normal(QColor(AppColors::secondaryText)), card));
-    const bool severalTests = report.tests.size() >= 2;
-    for (const ReportSwitch& entry : kSwitches) {
-        bool* value = switchIn(report, entry);
-        if (value == nullptr || (entry.onlyWithSeveralTests && !severalTests))
-            continue;
-        auto* box = new CustomCheckbox(*value, QString::fromUtf8(entry.label), card);
+    for (const ReportSwitch* entry : reportKindContent(report.kind()).switchesFor(report)) {
+        bool* value = entry->flag(report);
+        auto* box = new CustomCheckbox(*value, QString::fromUtf8(entry->label), card);
         connect(box, &CustomCheckbox::changed, this, [value](bool checked) { *value = checked; });
         inside->addWidget(box);
         _boxes.push_back(box);

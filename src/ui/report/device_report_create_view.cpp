@@ -9,14 +9,7 @@
 #include "core/judgement/judgement_criteria_store.h"
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
-#include "domain/models/report_megohmmeter_model.h"
-#include "domain/models/test_megohmmeter_model.h"
-#include "domain/models/test_microohmmeter_model.h"
 #include "report/pdf_service.h"
-#include "ui/charts/custom_column_chart.h"
-#include "ui/charts/custom_hidden_chart_render_view.h"
-#include "ui/charts/custom_line_chart.h"
-#include "ui/charts/test_chart_inputs.h"
 #include "ui/kit/custom_app_scaffold.h"
 #include "ui/kit/custom_button.h"
 #include "ui/kit/custom_page_title.h"
@@ -40,32 +33,6 @@ namespace zelmor {
 namespace {
 constexpr int kFooterButtonWidth = 220;
 
-// Where a rendered chart picture of a test goes.
-template <typename Test, QByteArray Test::*Field>
-void storeInto(TestModel& test, QByteArray picture) {
-    if (auto* record = dynamic_cast<Test*>(&test))
-        record->*Field = std::move(picture);
-}
-
-// The per-test charts a report prints, by instrument kind.
-struct ReportChart {
-    DeviceTypeEnum kind;
-    TestChartSeriesEnum series;
-    void (*store)(TestModel&, QByteArray);
-};
-
-constexpr ReportChart kReportCharts[] = {
-    {DeviceTypeEnum::megohmmeter, TestChartSeriesEnum::voltage,
-     &storeInto<TestMegohmmeterModel, &TestMegohmmeterModel::chartVoltageData>},
-    {DeviceTypeEnum::megohmmeter, TestChartSeriesEnum::resistance,
-     &storeInto<TestMegohmmeterModel, &TestMegohmmeterModel::chartResistanceData>},
-    {DeviceTypeEnum::megohmmeter, TestChartSeriesEnum::current,
-     &storeInto<TestMegohmmeterModel, &TestMegohmmeterModel::chartCurrentData>},
-    {DeviceTypeEnum::microohmmeter, TestChartSeriesEnum::resistance,
-     &storeInto<TestMicroohmmeterModel, &TestMicroohmmeterModel::chartResistanceData>},
-    {DeviceTypeEnum::microohmmeter, TestChartSeriesEnum::current,
-     &storeInto<TestMicroohmmeterModel, &TestMicroohmmeterModel::chartCurrentData>},
-};
 }  // namespace
 
 DeviceReportCreateView::DeviceReportCreateView(const ReportWizardKind& kind, DeviceCubit& cubit,
@@ -123,8 +90,6 @@ DeviceReportCreateView::DeviceReportCreateView(const ReportWizardKind& kind, Dev
     footer->addWidget(_forward);
     column->addLayout(footer);
 
-    _renderCharts(column);
-
     auto* scaffold = new CustomAppScaffold(content, this);
     scaffold->setContentPadding(QMargins(40, 16, 40, 24));
     auto* frame = new QVBoxLayout(this);
@@ -133,45 +98,8 @@ DeviceReportCreateView::DeviceReportCreateView(const ReportWizardKind& kind, Dev
     _rebuild();
 }
 
-void DeviceReportCreateView::_renderCharts(QLayout* into) {
-    std::vector<QWidget*> charts;
-    for (const TestPtr& test : _report->tests) {
-        for (const ReportChart& chart : kReportCharts) {
-            if (chart.kind != _kind.type)
-                continue;
-            std::optional<LineChartInput> input = lineChartInputFor(*test, chart.series);
-            if (!input || input->values.empty())
-                continue;
-            input->step = _kind.chartStep;
-            const TestPtr target = test;
-            const auto store = chart.store;
-            charts.push_back(new CustomLineChart(*input, [target, store](QByteArray picture) {
-                store(*target, std::move(picture));
-            }));
-        }
-    }
-    if (auto* megohmmeter = dynamic_cast<ReportMegohmmeterModel*>(_report.get());
-        megohmmeter != nullptr && _report->tests.size() >= 2) {
-        ColumnChartInput merged = mergedResistanceChartInput(_report->tests);
-        if (!merged.values.empty()) {
-            // The report holds the picture; the wizard drops the report before the chart.
-            std::weak_ptr<ReportModel> owner = _report;
-            charts.push_back(
-                new CustomColumnChart(merged, [owner, megohmmeter](QByteArray picture) {
-                    if (owner.lock())
-                        megohmmeter->chartMergedTestsData = std::move(picture);
-                }));
-        }
-    }
-    if (charts.empty())
-        return;
-    _charts = new CustomHiddenChartRenderView(std::move(charts), this);
-    _charts->setObjectName("reportChartRenderer");
-    into->addWidget(_charts);
-}
-
 void DeviceReportCreateView::_recomputeStatus() {
-    _stepsStatus[0] = !_report->name.empty();
+    _stepsStatus[0] = PdfService::makesFileName(_report->name);
 }
 
 void DeviceReportCreateView::goToStep(int step) {

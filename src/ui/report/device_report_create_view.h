@@ -8,7 +8,6 @@
 
 #include "domain/models/report_model.h"
 #include "kovu_comm_usb/device_cubit.h"
-#include "ui/charts/custom_hidden_chart_render_view.h"
 #include "ui/modules/result_kinds.h"
 #include "ui/report/custom_report_summary_modal.h"
 #include "ui/shell/custom_notification_dialog.h"
@@ -24,8 +23,8 @@ class UserLocalStorageService;
 
 // The report wizard of one instrument kind: the steps on the left, the current step's form
 // beside them, "Voltar" and "Avançar" (or "Gerar relatório" on the last step) below. It makes
-// the report from the open tests when it opens and drops it when it goes; the megohmmeter and
-// microohmmeter wizards also draw, out of sight, the charts their reports print.
+// the report from the open tests when it opens and drops it when it goes. The chart pictures a
+// report prints are drawn when it is generated.
 class DeviceReportCreateView : public QWidget {
     Q_OBJECT
 
@@ -55,8 +54,6 @@ public:
     QWidget* stepPage() const { return _page; }
     CustomReportSummaryModal* summary() const { return _summary; }
     CustomNotificationDialog* leaveConfirmation() const { return _leaveConfirmation; }
-    // Null on kinds without charts, or once the charts are drawn.
-    CustomHiddenChartRenderView* chartRenderer() const { return _charts; }
 
 private:
     void _recomputeStatus();
@@ -65,7 +62,6 @@ private:
     void _confirmLeave();
     void _openSummary();
     void _leaveToResult();
-    void _renderCharts(QLayout* into);
 
     const ReportWizardKind& _kind;
     UserLocalStorageService& _storage;
@@ -84,7 +80,6 @@ private:
     CustomButton* _leave = nullptr;
     CustomButton* _back = nullptr;
     CustomButton* _forward = nullptr;
-    QPointer<CustomHiddenChartRenderView> _charts;
     QPointer<CustomReportSummaryModal> _summary;
     QPointer<CustomNotificationDialog> _leaveConfirmation;
 };

@@ -1,11 +1,18 @@
 #include "ui/report/report_generation.h"
 
 #include "report/pdf_service.h"
+#include "ui/charts/report_chart_pictures.h"
 
 namespace zelmor {
 
 void generateReportPdf(const ReportPtr& report) {
-    PdfService::instance().generateReport(*report, report->kind());
+    PdfService& service = PdfService::instance();
+    // The pictures are drawn once the folder is known and the report is asked for, with the
+    // switches as they are then; the service lives as long as the program, so the drawing always
+    // ends and the report (held here) is composed even if the wizard has gone meanwhile.
+    service.generateReport(*report, report->kind(), [report, &service](std::function<void()> done) {
+        renderReportChartPicturesThen(report, &service, std::move(done));
+    });
 }
 
 }  // namespace zelmor
