@@ -1,11 +1,14 @@
 #include "ui/report/device_report_create_view.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/services/user_local_storage_service.h"
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
 #include "domain/models/report_megohmmeter_model.h"
@@ -26,6 +29,7 @@
 #include "ui/report/custom_report_other_view.h"
 #include "ui/report/custom_report_summary_modal.h"
 #include "ui/report/custom_vertical_step_card.h"
+#include "ui/report/report_defaults.h"
 #include "ui/report/report_form_parts.h"
 #include "ui/report/report_generation.h"
 #include "ui/shell/custom_notification_dialog.h"
@@ -72,6 +76,7 @@ DeviceReportCreateView::DeviceReportCreateView(const ReportWizardKind& kind, Dev
     : QWidget(parent), _kind(kind), _storage(storage) {
     setObjectName("deviceReportCreateView");
     _report = makeReportForDeviceType(kind.type, cubit.state().openTests.value_or(TestList{}));
+    ReportDefaults::apply(*_report, _storage.reportDefaults(), QDate::currentDate());
 
     auto* content = new QWidget;
     content->setObjectName("reportWizardContent");
@@ -102,6 +107,12 @@ DeviceReportCreateView::DeviceReportCreateView(const ReportWizardKind& kind, Dev
     auto* footer = new QHBoxLayout;
     footer->setSpacing(AppSpace::l);
     footer->addStretch(1);
+    // Once nothing required is missing, the report can be made from any step.
+    _generateNow = reportSecondaryButton(QStringLiteral("Gerar relatório"));
+    _generateNow->setObjectName("reportGenerateNow");
+    _generateNow->setFixedWidth(kFooterButtonWidth);
+    connect(_generateNow, &QAbstractButton::clicked, this, &DeviceReportCreateView::_finish);
+    footer->addWidget(_generateNow);
     _back = reportSecondaryButton(QStringLiteral("Voltar"));
     _back->setObjectName("reportBack");
     _back->setFixedWidth(kFooterButtonWidth);
@@ -171,6 +182,10 @@ void DeviceReportCreateView::_recomputeStatus() {
 void DeviceReportCreateView::goToStep(int step) {
     if (step < 0 || step >= _kind.stepCount())
         return;
+    _stepsLeft[static_cast<std::size_t>(_currentPage)] = true;
+    // The asset is typed on the first step: its last report's client comes with it.
+    if (_currentPage == 0)
+        ReportDefaults::applyClientOfAsset(*_report, _storage.reportDefaults());
     _currentPage = step;
     _recomputeStatus();
     _rebuild();
@@ -182,6 +197,12 @@ void DeviceReportCreateView::forward() {
         goToStep(_currentPage + 1);
         return;
     }
+    _finish();
+}
+
+void DeviceReportCreateView::_finish() {
+    // Whatever was left unseen counts as seen now: its errors show.
+    std::fill(_stepsLeft.begin(), _stepsLeft.end(), true);
     _recomputeStatus();
     _rebuild();
     for (int step = 0; step < _kind.stepCount(); ++step) {
@@ -228,6 +249,11 @@ void DeviceReportCreateView::_rebuild() {
     holderLayout->addWidget(page);
     _pageScroll->setWidget(holder);
     _page = page;
+    // A step opened for the first time does not greet the user with errors of fields he has not
+    // reached yet; they show once he touches a field or leaves the step.
+    const bool held = !_stepsLeft[static_cast<std::size_t>(_currentPage)];
+    for (CustomReactiveTextFormField* field : page->findChildren<CustomReactiveTextFormField*>())
+        field->setErrorsAfterTouch(held);
     if (!sameStep) {
         // A new step starts with its first field, so the user can type at once.
         if (auto* first = page->findChild<CustomReactiveTextFormField*>()) {
@@ -245,6 +271,13 @@ void DeviceReportCreateView::_rebuild() {
     const bool last = _currentPage == _kind.stepCount() - 1;
     _forward->setText(last ? QStringLiteral("Gerar relatório") : QStringLiteral("Avançar"));
     _back->setEnabled(_currentPage > 0);
+    _refreshGenerateNow();
+}
+
+void DeviceReportCreateView::_refreshGenerateNow() {
+    // The forward button itself reads "Gerar relatório" on the last step.
+    const bool last = _currentPage == _kind.stepCount() - 1;
+    _generateNow->setVisible(!last && !_report->name.empty());
 }
 
 QWidget* DeviceReportCreateView::_buildPage() {
@@ -270,6 +303,9 @@ QWidget* DeviceReportCreateView::_buildPage() {
         connect(page, &CustomReportInfoView::rebuildRequested, this, rebuildLater);
         connect(page, &CustomReportInfoView::forwardRequested, this,
                 &DeviceReportCreateView::forward);
+        if (CustomReactiveTextFormField* nameField = page->field("nameControl"))
+            connect(nameField, &CustomReactiveTextFormField::changed, this,
+                    &DeviceReportCreateView::_refreshGenerateNow);
         return page;
     }
     if (_currentPage == 1) {
@@ -298,6 +334,7 @@ void DeviceReportCreateView::generate() {
     // a second generation of the same file.
     if (AppWrapCubit::isLoadingActive() || PdfService::instance().pendingRequests() > 0)
         return;
+    _storage.rememberReportDefaults(ReportDefaults::entryOf(*_report));
     generateReportPdf(_report);
 }
 
