@@ -7,11 +7,17 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include "core/i18n/qt_translations.h"
 #include "core/services/user_local_storage_service.h"
 #include "core/storage/local_storage_service.h"
+#include "ui/screenshots.h"
 #include "ui/shell/dialog_folder_picker.h"
 
 namespace zelmor {
@@ -89,6 +95,45 @@ TEST_F(RememberedFolders, EachDialogOpensWhereItsLastFolderWasChosen) {
     report->pickFolder("Salvar relatório");
     EXPECT_EQ(starts.back(), defaultFolder);
     EXPECT_NE(starts.back(), QDir::currentPath());
+}
+
+// Qt's own dialog in the program's language: the folder dialog the user meets, and back to
+// English when the language is.
+TEST_F(RememberedFolders, QtsOwnDialogSpeaksTheLanguageInForce) {
+    ASSERT_TRUE(QtTranslations::use("pt_BR"));
+    EXPECT_EQ(QtTranslations::current(), "pt_BR");
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
+
+    QWidget window;
+    window.resize(testWindowSize());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto report = std::make_unique<DialogFolderPicker>(
+        DialogFolderPicker::kReportPurpose, *users, &window,
+        [](QWidget* parent, const QString& title, const QString& start) {
+            QFileDialog dialog(parent, title, start);
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.resize(900, 520);
+            dialog.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+            QStringList texts;
+            for (const QPushButton* button : buttons)
+                texts << button->text();
+            EXPECT_FALSE(texts.contains("&Choose") || texts.contains("Cancel"))
+                << texts.join("|").toStdString();
+            EXPECT_EQ(dialog.directory().absolutePath(), start);
+            saveScreenshot(dialog, "folder_dialog_pt_BR");
+            return QString();
+        },
+        documents);
+    EXPECT_EQ(report->pickFolder("Salvar relatório"), std::nullopt);
+
+    EXPECT_TRUE(QtTranslations::use("en_US"));
+    EXPECT_EQ(QtTranslations::current(), "");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
 }
 
 }  // namespace
