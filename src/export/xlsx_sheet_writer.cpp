@@ -245,7 +245,7 @@ struct SheetContent {
 // Inflates one entry and checks it; returns what is wrong, or empty.
 std::string checkEntry(int fd, std::uint64_t dataOffset, std::uint32_t method,
                        std::uint64_t packedSize, std::uint64_t size, std::uint32_t crc,
-                       const std::string& name, const SheetContent& sheet) {
+                       const std::string& name, const std::vector<SheetContent>& sheets) {
     constexpr std::size_t kChunk = 1 << 16;
     const bool xml = name.ends_with(".xml") || name.ends_with(".rels");
     std::vector<std::uint8_t> in(kChunk);
@@ -307,16 +307,18 @@ std::string checkEntry(int fd, std::uint64_t dataOffset, std::uint32_t method,
             return name + " is broken: " + broken;
         }
     }
-    if (name == sheet.entry && (shape.rows() != sheet.rows || shape.cells() != sheet.cells)) {
+    const auto sheet = std::find_if(sheets.begin(), sheets.end(),
+                                    [&](const SheetContent& one) { return one.entry == name; });
+    if (sheet != sheets.end() && (shape.rows() != sheet->rows || shape.cells() != sheet->cells)) {
         return name + " holds " + std::to_string(shape.rows()) + " rows and " +
-               std::to_string(shape.cells()) + " cells instead of " + std::to_string(sheet.rows) +
-               " and " + std::to_string(sheet.cells);
+               std::to_string(shape.cells()) + " cells instead of " + std::to_string(sheet->rows) +
+               " and " + std::to_string(sheet->cells);
     }
     return {};
 }
 
 // Reads the zip at `path` back as a spreadsheet program would; returns what is wrong, or empty.
-std::string checkWorkbook(const std::filesystem::path& path, const SheetContent& sheet) {
+std::string checkWorkbook(const std::filesystem::path& path, const std::vector<SheetContent>& sheets) {
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -361,7 +363,7 @@ std::string checkWorkbook(const std::filesystem::path& path, const SheetContent&
         return problem;
     }
     bool contentTypes = false;
-    bool sheetFound = false;
+    std::size_t sheetsFound = 0;
     std::size_t at = 0;
     for (std::uint32_t i = 0; i < entries; ++i) {
         if (at + 46 > directory.size() || u32At(&directory[at]) != 0x02014b50) {
@@ -380,7 +382,9 @@ std::string checkWorkbook(const std::filesystem::path& path, const SheetContent&
         }
         const std::string name(reinterpret_cast<const char*>(entry + 46), nameLength);
         contentTypes = contentTypes || name == "[Content_Types].xml";
-        sheetFound = sheetFound || name == sheet.entry;
+        sheetsFound += static_cast<std::size_t>(
+            std::count_if(sheets.begin(), sheets.end(),
+                          [&](const SheetContent& one) { return one.entry == name; }));
         at += 46 + skip;
 
         std::uint8_t local[30];
@@ -395,13 +399,14 @@ std::string checkWorkbook(const std::filesystem::path& path, const SheetContent&
             return "the zip entry " + name + " is damaged";
         }
         if (std::string problem =
-                checkEntry(fd, dataOffset, method, packedSize, size, crc, name, sheet);
+                checkEntry(fd, dataOffset, method, packedSize, size, crc, name, sheets);
             !problem.empty()) {
             return problem;
         }
     }
-    if (!contentTypes || !sheetFound) {
-        return (contentTypes ? sheet.entry : std::string("[Content_Types].xml")) + " is missing";
+    if (!contentTypes || sheetsFound != sheets.size()) {
+        return (contentTypes ? std::string("a worksheet") : std::string("[Content_Types].xml")) +
+               " is missing";
     }
     return {};
 }
@@ -455,10 +460,40 @@ XlsxSheetWriter::XlsxSheetWriter(std::filesystem::path path) : _path(std::move(p
             throw FileSystemError("cannot create a scratch file in " + _scratchFolder + ": " +
                                   systemReason(errno));
         }
+        _sheets.push_back(_sheet);
     } catch (...) {
         abandon();
         throw;
     }
+}
+
+void XlsxSheetWriter::startSheet(std::string_view name) {
+    requireOpen();
+    const std::string title(name);
+    const CLocaleScope cLocale;
+    errno = 0;
+    // The sheet so far is complete: its last row goes to its scratch file now, where a failure
+    // can still be told apart from the next sheet's.
+    lxw_worksheet_write_single_row(_sheet);
+    if (std::fflush(_sheet->optimize_tmpfile) != 0) {
+        failWrite("cannot write the scratch data of", errno);
+    }
+    checkScratchFile();
+    _finished.push_back({"xl/worksheets/sheet" + std::to_string(_sheets.size()) + ".xml",
+                         _rowsWithCells, _cells});
+    errno = 0;
+    lxw_worksheet* sheet = workbook_add_worksheet(_workbook, title.c_str());
+    if (sheet == nullptr) {
+        const std::string message = "cannot add the sheet \"" + title + "\" to " +
+                                    _path.string() + ": " + systemReason(errno);
+        abandon();
+        throw FileSystemError(message);
+    }
+    _sheet = sheet;
+    _sheets.push_back(sheet);
+    _rows = 0;
+    _rowsWithCells = 0;
+    _cells = 0;
 }
 
 XlsxSheetWriter::~XlsxSheetWriter() {
@@ -547,20 +582,32 @@ void XlsxSheetWriter::finish() {
         // When closing fails early, libxlsxwriter frees the workbook but leaves the scratch file
         // open; an unlinked file that stays open keeps its disk space until the program ends.
         // Note which file it is so that it can be closed if it is still there afterwards.
-        const int scratchFd = ::fileno(_sheet->optimize_tmpfile);
-        struct stat scratch {};
-        const bool scratchKnown = ::fstat(scratchFd, &scratch) == 0;
+        struct Scratch {
+            int fd;
+            struct stat status;
+            bool known;
+        };
+        std::vector<Scratch> scratches;
+        for (lxw_worksheet* sheet : _sheets) {
+            Scratch scratch{::fileno(sheet->optimize_tmpfile), {}, false};
+            scratch.known = ::fstat(scratch.fd, &scratch.status) == 0;
+            scratches.push_back(scratch);
+        }
 
         errno = 0;
         const lxw_error closed = workbook_close(_workbook);
         const int closeError = errno;
         _workbook = nullptr;
         _sheet = nullptr;
+        _sheets.clear();
         if (closed != LXW_NO_ERROR) {
-            struct stat now {};
-            if (scratchKnown && ::fstat(scratchFd, &now) == 0 && now.st_dev == scratch.st_dev &&
-                now.st_ino == scratch.st_ino && now.st_nlink == 0) {
-                ::close(scratchFd);
+            for (const Scratch& scratch : scratches) {
+                struct stat now {};
+                if (scratch.known && ::fstat(scratch.fd, &now) == 0 &&
+                    now.st_dev == scratch.status.st_dev && now.st_ino == scratch.status.st_ino &&
+                    now.st_nlink == 0) {
+                    ::close(scratch.fd);
+                }
             }
             std::string message =
                 "cannot write the spreadsheet " + _path.string() + ": " + lxw_strerror(closed);
@@ -571,9 +618,11 @@ void XlsxSheetWriter::finish() {
             throw FileSystemError(message);
         }
     }
-    if (const std::string problem =
-            checkWorkbook(_partPath, {"xl/worksheets/sheet1.xml", _rowsWithCells, _cells});
-        !problem.empty()) {
+    std::vector<SheetContent> sheets;
+    for (const SheetTally& done : _finished) sheets.push_back({done.entry, done.rows, done.cells});
+    sheets.push_back({"xl/worksheets/sheet" + std::to_string(sheets.size() + 1) + ".xml",
+                      _rowsWithCells, _cells});
+    if (const std::string problem = checkWorkbook(_partPath, sheets); !problem.empty()) {
         const std::string message = "cannot write the spreadsheet " + _path.string() +
                                     ": the written workbook does not read back (" + problem +
                                     "); a scratch file could not be written, is the disk full?";
@@ -596,14 +645,17 @@ void XlsxSheetWriter::finish() {
 void XlsxSheetWriter::abandon() noexcept {
     if (_workbook != nullptr) {
         // lxw_workbook_free does not close the scratch file of a constant-memory sheet.
-        if (_sheet != nullptr && _sheet->optimize_tmpfile != nullptr) {
-            std::fclose(_sheet->optimize_tmpfile);
-            _sheet->optimize_tmpfile = nullptr;
-            _sheet->file = nullptr;
+        for (lxw_worksheet* sheet : _sheets) {
+            if (sheet->optimize_tmpfile != nullptr) {
+                std::fclose(sheet->optimize_tmpfile);
+                sheet->optimize_tmpfile = nullptr;
+                sheet->file = nullptr;
+            }
         }
         lxw_workbook_free(_workbook);
         _workbook = nullptr;
         _sheet = nullptr;
+        _sheets.clear();
     }
     if (_partFd >= 0) {
         ::close(_partFd);

@@ -44,7 +44,7 @@ private:
     std::size_t _used = 0;
 };
 
-// Writes one worksheet of text and number cells into an XLSX workbook, row after row from row 1.
+// Writes worksheets of text and number cells into an XLSX workbook, row after row from row 1.
 //
 // The workbook is built in constant-memory mode: each row goes to a scratch file as soon as the
 // next one starts, so memory stays flat however many rows there are, and rows can only be
@@ -81,7 +81,12 @@ public:
     // empty text is an empty cell too.
     void appendRow(const XlsxRow& row);
 
-    // Rows written so far.
+    // Ends the sheet written so far and starts the next one, named `name` (at most 31
+    // characters, none of []:*?/\); further rows go to it from its row 1. The first sheet is
+    // "Sheet1".
+    void startSheet(std::string_view name);
+
+    // Rows written so far to the current sheet.
     std::uint32_t rowCount() const noexcept { return _rows; }
     const std::filesystem::path& path() const noexcept { return _path; }
 
@@ -99,7 +104,15 @@ private:
     std::string _scratchFolder;  // libxlsxwriter keeps a pointer to it
     int _partFd = -1;
     lxw_workbook* _workbook = nullptr;
-    lxw_worksheet* _sheet = nullptr;
+    lxw_worksheet* _sheet = nullptr;  // the one rows go to
+    // Every sheet, for their scratch files; and what each ended one must read back as.
+    std::vector<lxw_worksheet*> _sheets;
+    struct SheetTally {
+        std::string entry;
+        std::uint64_t rows;
+        std::uint64_t cells;
+    };
+    std::vector<SheetTally> _finished;
     std::uint32_t _rows = 0;
     // What the sheet holds, to check the written workbook against: rows without a value are
     // not written at all.

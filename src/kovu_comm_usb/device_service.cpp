@@ -186,12 +186,14 @@ void DeviceService::_handleTestsCallback() {
             // The list changed outside this service (a merge shares lists): index it again.
             attached = AttachedTests();
             for (const TestPtr& test : held) {
-                attached.idsHardware.insert(test->getIdTestHardware());
+                attached.idsHardware.insert(test->getIdTestRecording());
                 attached.ids.insert(test->id);
             }
         }
         for (const TestPtr* test : found->second) {
-            const std::string idHardware = (*test)->getIdTestHardware();
+            // One entry per recording: a number recorded again after the instrument's memory
+            // was cleared is a test of its own.
+            const std::string idHardware = (*test)->getIdTestRecording();
             if (attached.idsHardware.contains(idHardware) || attached.ids.contains((*test)->id)) {
                 continue;
             }

@@ -4,6 +4,7 @@
 #include "report/kinds/report_kind_table.h"
 #include "report/pdf_blocks.h"
 #include "report/pdf_controller.h"
+#include "report/verdict_section.h"
 
 namespace zelmor {
 
@@ -14,6 +15,7 @@ void composeReport(PdfController& pdf, const ReportModel& report, DeviceTypeEnum
     buildFooter(pdf);
     buildHeader(pdf, report);
     reportKindDescriptor(kind).generate(pdf, report);
+    VerdictSection::placeCriteria(pdf, report, kind);
 }
 
 }  // namespace zelmor

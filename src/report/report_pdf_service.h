@@ -9,6 +9,7 @@
 #include "report/pdf_assets.h"
 #include "report/pdf_blocks.h"
 #include "report/pdf_controller.h"
+#include "report/verdict_section.h"
 
 namespace zelmor {
 
@@ -66,6 +67,7 @@ void ReportPdfService::placeGridPerTest(PdfController& pdf, const ReportModel& r
     pdf.addBlankPageIfLessThan(minHeight);
     for (std::size_t i = 0; i < report.tests.size(); ++i) {
         placeTestInfo(pdf, report, i, kindRows(testAs<Test>(*report.tests[i])));
+        VerdictSection::placeForTest(pdf, report, i);
     }
 }
 

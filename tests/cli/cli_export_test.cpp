@@ -68,7 +68,12 @@ TEST_F(CliExportXlsx, WritesOneWorkbookNamedAfterNowAndPrintsItsPath) {
         << written;
     EXPECT_EQ(folderEntries(out()), std::vector<std::string>{written.filename().string()});
 
-    const auto rows = xlsxdump::readOnlySheet(written).rows;
+    const std::vector<xlsxdump::Sheet> sheets = xlsxdump::readWorkbook(written);
+    ASSERT_EQ(sheets.size(), 2u);
+    // The verdicts follow the tests, judged by the default criteria: a check per rule.
+    EXPECT_EQ(sheets[1].name, "Parecer");
+    EXPECT_EQ(sheets[1].rows.size(), 1u + 2u * 4u);
+    const auto& rows = sheets[0].rows;
     ASSERT_EQ(rows.size(), 6u);
     const std::vector<std::pair<std::string, double>> expected = {
         {"ENSAIO 1", 1}, {"ENSAIO 1", 2}, {"ENSAIO 1", 3}, {"ENSAIO 2", 1}, {"ENSAIO 2", 2}};

@@ -92,6 +92,59 @@ TEST_F(CliReport, ComposesTheReportOfTheLogsWithItsChartsAndPrintsThePath) {
     EXPECT_EQ(testing::readPdfImages(expected).size(), 1u + 3u * 2u + 1u);
 }
 
+// "Parecer técnico" after each test's results, judged by the --criteria file, the criteria once
+// at the end; the indices with two decimals wherever they are printed.
+TEST_F(CliReport, VerdictsFollowEachTestsResultsByTheCriteriaGiven) {
+    const QString motor = log("1.LOG", TestLogBuilder::megohmmeter()
+                                           .name("MOTOR 1")
+                                           .infoF32(30, 1.6f)
+                                           .infoF32(34, 1.3f)
+                                           .megohmmeterEntry(4e6f, 1e-6f, 1000.0f, 50)
+                                           .megohmmeterEntry(6e6f, 1e-6f, 1000.0f, 70));
+    const QString criteria = _in.filePath("criteria.json");
+    std::ofstream(criteria.toStdString()) << R"({"insulation": {"insulationClass": "F"}})";
+    const QString json = reportFile(R"({"name": "Motores", "hasTableResult": false})");
+    const CliRun run =
+        runCli({"report", "--out", _out.path(), "--report", json, "--criteria", criteria, motor});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const QString path = QString::fromStdString(run.out).trimmed();
+    const testing::PdfText pdf = testing::readPdfText(path);
+    for (const char* text : {"Parecer técnico", "Parecer do ensaio", "Índice de polarização (IP)",
+                             "IEEE 43-2013, classe F: IP ≥ 2,0", "Critérios do parecer",
+                             "Classe de isolamento", "Fundamentos"}) {
+        EXPECT_FALSE(pdf.linesWith(QString::fromUtf8(text)).empty()) << text;
+    }
+    // PI 1.6 under class F's 2.0: the test fails, and its index reads 1,60, never 2.
+    EXPECT_FALSE(pdf.words("Reprovado").empty());
+    EXPECT_GE(pdf.words("1,60").size(), 2u) << "final results and the verdict";
+    EXPECT_FALSE(pdf.words("1,30").empty());
+    // The verdict follows the final results.
+    const auto results = pdf.linesWith("Resultados finais");
+    const auto verdict = pdf.linesWith("Parecer técnico");
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(verdict.size(), 1u);
+    EXPECT_TRUE(verdict.front().page > results.front().page ||
+                (verdict.front().page == results.front().page &&
+                 verdict.front().yMin > results.front().yMax));
+
+    // "hasVerdict": false leaves them out.
+    const QString without = reportFile(R"({"name": "Sem parecer", "hasVerdict": false})");
+    const CliRun plain = runCli({"report", "--out", _out.path(), "--report", without, motor});
+    ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+    const testing::PdfText none = testing::readPdfText(QString::fromStdString(plain.out).trimmed());
+    EXPECT_TRUE(none.linesWith("Parecer técnico").empty());
+    EXPECT_TRUE(none.linesWith("Critérios do parecer").empty());
+
+    // A wrong criteria file is named by its key, as for judge.
+    std::ofstream(criteria.toStdString()) << R"({"insulation": {"insulationClass": "Z"}})";
+    const CliRun wrong =
+        runCli({"report", "--out", _out.path(), "--report", json, "--criteria", criteria, motor});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_NE(wrong.errors.find("insulation.insulationClass: unknown value \"Z\""),
+              std::string::npos)
+        << wrong.errors;
+}
+
 TEST_F(CliReport, ReportFieldsOfTheKindAreRead) {
     const QString ground = log("3.LOG", TestLogBuilder::groundMeter().name("MALHA"));
     const QString json = reportFile(R"({"name": "Terreno", "locationTested": "Lote 12"})");

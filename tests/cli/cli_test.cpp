@@ -117,7 +117,8 @@ TEST_F(Cli, LogReadersRefuseFifosAndJudgeAFileByItsHeadAndLength) {
         {"inspect"},
         {"show"},
         {"export-xlsx", "--out", out},
-        {"chart", "--series", "voltage", "--out", _dir.filePath("c.png")}};
+        {"chart", "--series", "voltage", "--out", _dir.filePath("c.png")},
+        {"judge"}};
     for (const auto& file : files) {
         for (const QStringList& command : commands) {
             SCOPED_TRACE(command.join(' ').toStdString() + " " + file.file.toStdString());
@@ -189,6 +190,7 @@ TEST_F(Cli, EveryCommandExplainsItselfWithHelp) {
         {"usb", "list", "--library", missing, "--help"},
         {"chart", "--series", "power", "--help"},
         {"report", "--help"},
+        {"judge", "--criteria", missing, "--help"},
     };
     for (const QStringList& arguments : cases) {
         const std::string command = arguments.front().toStdString();
@@ -211,7 +213,7 @@ TEST_F(Cli, HelpAndVersionOfTheProgram) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: zelmor-cli COMMAND ")) << help.out;
     for (const char* command :
-         {"inspect", "show", "export-xlsx", "box", "packet", "usb", "chart", "report"}) {
+         {"inspect", "show", "export-xlsx", "box", "packet", "usb", "chart", "report", "judge"}) {
         EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     }
     const CliRun version = runCli({"--version"});
@@ -239,7 +241,8 @@ TEST_F(Cli, ShowMegohmmeterAsItsResultScreen) {
                                         "P.I", "D.A.I", "Capacitância", "D.D", "RK20-O", "RK20-S",
                                         "RK40-O", "RK40-S"}));
     EXPECT_EQ(valueOf(view["results"], "Resistência final"), "1.234,6" + N + "k" + kOhm);
-    EXPECT_EQ(valueOf(view["results"], "P.I"), "2");
+    // Two decimals: 1.6 is below the 2.0 a class B winding needs, and must not read as 2.
+    EXPECT_EQ(valueOf(view["results"], "P.I"), "1,60");
     EXPECT_EQ(valueOf(view["results"], "D.A.I"), "--");
 
     EXPECT_EQ(view["table"]["header"], Json::array({"Tempo", "V", "R", "I"}));

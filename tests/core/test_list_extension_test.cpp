@@ -84,7 +84,7 @@ TEST_F(TestLists, MegohmmeterMergedRowsReadEachTestsSeries) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (TestListExtension::Row{"T1", "14:07:09 - 05/03/2024", "00:10:00",
                                                "1.234,6" + N + "k\u03A9", "1,0000" + N + "kV",
-                                               "0,2000" + N + "mA", "--", "2"}));
+                                               "0,2000" + N + "mA", "--", "1,60"}));
     EXPECT_EQ(rows[1][3], "5,0000" + N + "k\u03A9");
 
     const auto points = TestListExtension::getMegohmmeterResistanceChartPoints(tests);
@@ -103,7 +103,7 @@ TEST_F(TestLists, MegohmmeterWithoutSamplesHasAnEmptyRowTextAndNoChartColumn) {
     empty->createdAt.reset();
     const TestList tests = {empty, megohmmeter("T", 2000.0)};
     const auto rows = TestListExtension::getMegohmmeterMergedTableData(tests);
-    EXPECT_EQ(rows[0], (TestListExtension::Row{"E", "", "", "", "", "", "--", "2"}));
+    EXPECT_EQ(rows[0], (TestListExtension::Row{"E", "", "", "", "", "", "--", "1,60"}));
     const auto points = TestListExtension::getMegohmmeterResistanceChartPoints(tests);
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(std::get<std::string>(points[0].x), "T");
@@ -119,7 +119,11 @@ TEST_F(TestLists, GroundMeterMergedRows) {
                                                "2,5000" + kOhm, "25 m", "570 Hz", "--",
                                                "0,0123" + kOhm, "--", "--", "--"}));
     EXPECT_EQ(rows[1][2], "Resistividade");
-    EXPECT_EQ(rows[1][3], "0,7500" + kOhm);
+    // Resistivity is a resistance times a length.
+    EXPECT_EQ(rows[1][3], "0,7500" + kOhm + "·m");
+    EXPECT_EQ(TestListExtension::getGroundMeterResultTitle({tests[0]}), "Rmédia");
+    EXPECT_EQ(TestListExtension::getGroundMeterResultTitle({tests[1]}), "Resistividade");
+    EXPECT_EQ(TestListExtension::getGroundMeterResultTitle(tests), "Rmédia / Resistividade");
 }
 
 }  // namespace

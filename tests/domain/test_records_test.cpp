@@ -151,8 +151,11 @@ TEST_F(TestRecords, MegohmmeterIndicesShowDashesWhenNotMeasured) {
     test.dielectricDischarge = 3.0;
     test.capacitance = 0.0;
     test.insulationResistance20O = 1234.5678;
-    EXPECT_EQ(test.getPolarizationIndex(), "2");
+    // Two decimals: 1.6 is below the 2.0 a class B winding needs and must not read as 2.
+    EXPECT_EQ(test.getPolarizationIndex(), "1,60");
     EXPECT_EQ(test.getDielectricAbsorptionRatio(), "--");
+    test.dielectricAbsorptionRatio = 1.249;
+    EXPECT_EQ(test.getDielectricAbsorptionRatio(), "1,25");
     EXPECT_EQ(test.getDielectricDischarge(), "3");
     EXPECT_EQ(test.getCapacitanceUnit(), "--");
     EXPECT_EQ(test.getInsulationResistance20OUnit(), "1.234,6" + N + "\u03A9");
@@ -299,15 +302,16 @@ TEST_F(TestRecords, GroundMeterTexts) {
 
     const std::vector<std::pair<TestTypeEnum, std::string>> mainResults = {
         {TestTypeEnum::groundMeterResistance, "1,5000" + N + "k\u03A9"},
-        {TestTypeEnum::groundMeterResistivity, "7,2500" + N + "k\u03A9"},
-        {TestTypeEnum::groundMeterVoltmeter, "7,2500" + N + "k\u03A9"},
+        // Soil resistivity is in ohm-metres.
+        {TestTypeEnum::groundMeterResistivity, "7,2500" + N + "k\u03A9·m"},
+        {TestTypeEnum::groundMeterVoltmeter, "7,2500" + N + "k\u03A9·m"},
     };
     for (const auto& [type, text] : mainResults) {
         test.type = type;
         EXPECT_EQ(test.getRResultForTestType(), text) << enumName(type);
     }
     test.resistivity = 0.0;
-    EXPECT_EQ(test.getRResultForTestType(), "0,0000" + N + "k\u03A9");
+    EXPECT_EQ(test.getRResultForTestType(), "0,0000" + N + "k\u03A9·m");
 
     EXPECT_EQ(test.getDistanceText(), "--");
     test.distance = 25;
@@ -335,9 +339,18 @@ TEST_F(TestRecords, IdentityAcrossInstrumentAndLocalCopy) {
     local.device->serialNumber = "A123";
     onInstrument.index = 7;
     local.index = 7;
+    const QDateTime recorded = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    onInstrument.createdAt = recorded;
+    local.createdAt = recorded;
     EXPECT_NE(onInstrument.id, local.id);
     EXPECT_EQ(onInstrument.getIdTestHardware(), "A123:7");
+    EXPECT_EQ(onInstrument.getIdTestRecording(), "A123:7:1700000000000");
     EXPECT_TRUE(onInstrument.isSameAs(local));
+    // The same number recorded again after the instrument's memory was cleared.
+    local.createdAt = recorded.addSecs(86400);
+    EXPECT_EQ(local.getIdTestHardware(), onInstrument.getIdTestHardware());
+    EXPECT_FALSE(onInstrument.isSameAs(local));
+    local.createdAt = recorded;
     local.index = 8;
     EXPECT_FALSE(onInstrument.isSameAs(local));
     local.id = onInstrument.id;

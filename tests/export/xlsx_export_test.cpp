@@ -51,16 +51,28 @@ protected:
 
     fs::path folder() const { return _dir.path().toStdString(); }
 
-    // Exports and reads back the only sheet, checking the rows run from row 1 without gaps.
-    std::vector<Row> exportRows(const std::vector<TestPtr>& tests) {
-        const fs::path path = TestFileAdapter::exportToXls(folder(), tests, _now);
-        const xlsxdump::Sheet sheet = readOnlySheet(path);
-        EXPECT_EQ(sheet.name, "Sheet1");
-        for (std::size_t i = 0; i < sheet.rowNumbers.size(); ++i) {
-            EXPECT_EQ(sheet.rowNumbers[i], i + 1) << "rows must follow each other";
+    // Exports and reads back the tests' sheet, checking the rows run from row 1 without gaps;
+    // the verdicts' sheet follows it and is kept in verdictRows.
+    std::vector<Row> exportRows(const std::vector<TestPtr>& tests,
+                                const JudgementCriteria& criteria = {}) {
+        const fs::path path = TestFileAdapter::exportToXls(folder(), tests, _now, criteria);
+        const std::vector<xlsxdump::Sheet> sheets = xlsxdump::readWorkbook(path);
+        if (sheets.size() != 2) {
+            ADD_FAILURE() << path << " holds " << sheets.size() << " sheets, not two";
+            return {};
         }
-        return sheet.rows;
+        EXPECT_EQ(sheets[0].name, "Sheet1");
+        EXPECT_EQ(sheets[1].name, "Parecer");
+        for (const xlsxdump::Sheet& sheet : sheets) {
+            for (std::size_t i = 0; i < sheet.rowNumbers.size(); ++i) {
+                EXPECT_EQ(sheet.rowNumbers[i], i + 1) << "rows must follow each other";
+            }
+        }
+        verdictRows = sheets[1].rows;
+        return sheets[0].rows;
     }
+
+    std::vector<Row> verdictRows;
 
     const QDateTime _now{QDate(2026, 12, 14), QTime(8, 5, 9)};
     QTemporaryDir _dir;
@@ -244,9 +256,64 @@ TEST_F(XlsxExportTest, GroundMeterOneRowPerTestWithDateAndResultInEnglishConvent
              text("2.5000" + N + "kΩ"), number(25), text("570 Hz"), number(0.0125), number(2.5),
              number(0), number(0.125), number(0.001)},
             {text("SOLO 1"), text("09:00:00 - 3/5/2024"), text("Ensaio Resistividade"),
-             text("1,234.5670" + N + "kΩ"), number(0), text("Scan"), number(0), number(0),
+             text("1,234.5670" + N + "kΩ·m"), number(0), text("Scan"), number(0), number(0),
              number(0), number(0), number(0)},
         });
+}
+
+// "Parecer": a row per check of every test, value and limit as numbers (ohms, percent, ratio),
+// empty where there is none; the criteria given are the ones judged by.
+TEST_F(XlsxExportTest, VerdictSheetHasARowPerCheckOfEveryTest) {
+    const TestPtr motor = load(Log::megohmmeter()
+                                   .name("MOTOR 1")
+                                   .infoF32(30, 1.5f)
+                                   .infoF32(34, 1.1f)
+                                   .megohmmeterEntry(4e6f, 1e-6f, 1000.0f, 50)
+                                   .megohmmeterEntry(6e6f, 1e-6f, 1000.0f, 70));
+    const TestPtr shortRun = load(Log::megohmmeter()
+                                      .name("MOTOR 2")
+                                      .nextCalibrationAt(0)
+                                      .megohmmeterEntry(4e6f, 1e-6f, 1000.0f, 59));
+    JudgementCriteria classA;
+    classA.insulation.insulationClass = InsulationClassEnum::A;
+    exportRows({motor, shortRun}, classA);
+
+    const Row header = {text("Ensaio"), text("Parecer do ensaio"), text("Regra"),
+                        text("Verificação"), text("Valor"), text("Limite"), text("Unidade"),
+                        text("Parecer"), text("Base")};
+    ASSERT_EQ(verdictRows.size(), 9u);
+    EXPECT_EQ(verdictRows[0], header);
+    // Everything but the basis, whose words are checked with the rules.
+    const auto withoutBasis = [](Row row) {
+        if (row.size() == 9) row.pop_back();
+        return row;
+    };
+    const std::vector<Row> expected = {
+        {text("MOTOR 1"), text("Atenção"), text("ir1min"),
+         text("Resistência de isolamento a 1 min"), number(5e6), number(5e6), text("Ω"),
+         text("Aprovado")},
+        {text("MOTOR 1"), text("Atenção"), text("pi"), text("Índice de polarização (IP)"),
+         number(1.5), number(1.5), xlsxdump::empty(), text("Aprovado")},
+        {text("MOTOR 1"), text("Atenção"), text("dar"), text("Absorção dielétrica (DAR)"),
+         number(1.1f), number(1.25), xlsxdump::empty(), text("Atenção")},
+        {text("MOTOR 1"), text("Atenção"), text("calibration"), text("Calibração do instrumento"),
+         xlsxdump::empty(), xlsxdump::empty(), xlsxdump::empty(), text("Aprovado")},
+        {text("MOTOR 2"), text("Não aplicável"), text("ir1min"),
+         text("Resistência de isolamento a 1 min"), xlsxdump::empty(), number(5e6), text("Ω"),
+         text("Não aplicável")},
+        {text("MOTOR 2"), text("Não aplicável"), text("pi"), text("Índice de polarização (IP)"),
+         xlsxdump::empty(), number(1.5), xlsxdump::empty(), text("Não aplicável")},
+        {text("MOTOR 2"), text("Não aplicável"), text("dar"), text("Absorção dielétrica (DAR)"),
+         xlsxdump::empty(), number(1.25), xlsxdump::empty(), text("Não aplicável")},
+        {text("MOTOR 2"), text("Não aplicável"), text("calibration"),
+         text("Calibração do instrumento"), xlsxdump::empty(), xlsxdump::empty(),
+         xlsxdump::empty(), text("Não aplicável")},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(withoutBasis(verdictRows[i + 1]), expected[i]) << "row " << i + 2;
+    }
+    EXPECT_EQ(verdictRows[2].at(8), text("IEEE 43-2013, classe A: IP ≥ 1.5"))
+        << "numbers in en_US, like the rest of the workbook";
 }
 
 TEST_F(XlsxExportTest, MilliohmmeterOneRowPerTestInListOrder) {
@@ -283,7 +350,9 @@ TEST_F(XlsxExportTest, TheFileIsNamedAfterTheTimeAndASecondExportInTheSameSecond
         TestFileAdapter::exportToXls(folder(), {load(Log::milliohmmeter().name("SEGUNDO"))}, _now);
     EXPECT_EQ(second, first);
     EXPECT_EQ(folderEntries(folder()), std::vector<std::string>{"export_141226080509.xlsx"});
-    const auto rows = readOnlySheet(second).rows;
+    const auto sheets = xlsxdump::readWorkbook(second);
+    ASSERT_EQ(sheets.size(), 2u);
+    const auto& rows = sheets[0].rows;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1][0], text("SEGUNDO"));
 

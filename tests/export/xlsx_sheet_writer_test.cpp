@@ -117,6 +117,39 @@ TEST_F(XlsxSheetWriterTest, TextAndNumberCellsReadBackAsWritten) {
     }
 }
 
+// A second sheet starts from its own row 1 under its own name; the first keeps its rows,
+// including the last one written before the switch.
+TEST_F(XlsxSheetWriterTest, FurtherSheetsFollowTheFirstUnderTheirNames) {
+    XlsxRow row;
+    XlsxSheetWriter sheet(book());
+    for (int i = 1; i <= 3; ++i) {
+        row.clear();
+        row.text("first").number(i);
+        sheet.appendRow(row);
+    }
+    sheet.startSheet("Parecer");
+    EXPECT_EQ(sheet.rowCount(), 0u);
+    row.clear();
+    row.text("Regra").text("Parecer");
+    sheet.appendRow(row);
+    row.clear();
+    row.text("pi").empty().number(2.0);
+    sheet.appendRow(row);
+    sheet.startSheet("Vazia");
+    sheet.finish();
+
+    const std::vector<xlsxdump::Sheet> sheets = xlsxdump::readWorkbook(book());
+    ASSERT_EQ(sheets.size(), 3u);
+    EXPECT_EQ(sheets[0].name, "Sheet1");
+    ASSERT_EQ(sheets[0].rows.size(), 3u);
+    EXPECT_EQ(sheets[0].rows[2], (Row{text("first"), number(3)}));
+    EXPECT_EQ(sheets[1].name, "Parecer");
+    EXPECT_EQ(sheets[1].rowNumbers, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(sheets[1].rows[1], (Row{text("pi"), empty(), number(2.0)}));
+    EXPECT_EQ(sheets[2].name, "Vazia");
+    EXPECT_TRUE(sheets[2].rows.empty());
+}
+
 TEST_F(XlsxSheetWriterTest, NumbersThatAreNotFiniteBecomeEmptyCells) {
     XlsxRow row;
     row.number(1.0)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/extensions/test_list_extension.h"
 #include "core/helpers/kovu_protocol_helper.h"
 #include "core/services/file_service.h"
 #include "core/services/test_file_service.h"
@@ -16,6 +18,7 @@
 #include "kovu_comm_usb/device_cubit.h"
 #include "kovu_comm_usb/device_service.h"
 #include "kovu_comm_usb/kovu_comm_usb.h"
+#include "simulated_logs.h"
 #include "support/alert_recorder.h"
 #include "support/temporary_services.h"
 #include "support/test_log_builder.h"
@@ -242,6 +245,68 @@ TEST_F(DeviceRegistryTest, CubitOpensDevicesAndTestsOnTheirRoutes) {
         {DeviceTypeEnum::groundMeter, "/app/devices/ground-meter/test/result"},
     };
     for (const auto& [type, route] : routes) EXPECT_EQ(DeviceCubit::resultRoute(type), route);
+}
+
+// The demo run twice: its simulated instruments write their tests anew, under the same numbers,
+// each time the program starts. The second run's tests are downloaded beside the first run's,
+// and the instrument's downloaded tests are both runs'.
+TEST_F(DeviceRegistryTest, TheDemoRunTwiceDownloadsTheSecondRunBesideTheFirst) {
+    constexpr int kTests = 6;
+    const std::string serial = "ZD-MEG-0001";
+    const fs::path drive = root / "drives" / serial;
+    const std::int64_t firstRun = 1'797'370'339;
+    const auto run = [&](std::int64_t startedAt, std::size_t expectedTests) {
+        // What the demo does at each start: the drive made anew, the instrument plugged in.
+        fs::remove_all(drive);
+        writeSimulatedLogs(drive, DeviceModelVersionEnum::megohmmeterTalon15, serial, kTests,
+                           startedAt);
+        const auto connected =
+            endpoint("8314", "/dev/pts/4", KovuUsbConnectionStatusEnum::connected, drive.string());
+        plug(connected);
+        emit usb.streamData(KovuUsbSerialDataModel{connected, statusPacket(serial, kTests, true)});
+        const DevicePtr device = only();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return device->tests->size() == expectedTests; }, 5000))
+            << device->tests->size();
+        const TestList onInstrument = TestListExtension::getSavedDevice(*device->tests);
+        ASSERT_EQ(onInstrument.size(), std::size_t(kTests));
+        QSignalSpy finished(tests.get(), &TestFileService::operationFinished);
+        tests->downloadFromDevice(onInstrument);
+        ASSERT_TRUE(finished.wait(10000));
+        for (const TestPtr& test : onInstrument)
+            EXPECT_FALSE(test->pathLocal.empty());
+        plug(endpoint("8314", "/dev/pts/4", KovuUsbConnectionStatusEnum::disconnected,
+                      drive.string()));
+    };
+    run(firstRun, kTests);
+    if (HasFatalFailure())
+        return;
+
+    // The program started again, a minute later: its tests read from the tests folder first.
+    registry.reset();
+    tests = std::make_unique<TestFileService>(*files, std::chrono::milliseconds(0));
+    restart();
+    tests->init();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tests->tests().size() == kTests; }, 5000));
+    run(firstRun + 60, 2 * kTests);
+    if (HasFatalFailure())
+        return;
+
+    const DevicePtr device = only();
+    EXPECT_EQ(TestListExtension::getSavedLocal(*device->tests).size(), std::size_t(2 * kTests));
+    std::vector<std::string> stored;
+    for (const auto& entry : fs::directory_iterator(files->instrumentFolder(serial)))
+        stored.push_back(entry.path().filename().string());
+    EXPECT_EQ(stored.size(), std::size_t(2 * kTests));
+    for (int index = 1; index <= kTests; ++index) {
+        const std::string plain = std::to_string(index) + ".LOG";
+        EXPECT_EQ(std::count(stored.begin(), stored.end(), plain), 1) << plain;
+        EXPECT_EQ(std::count_if(stored.begin(), stored.end(),
+                                [&](const std::string& name) {
+                                    return name.starts_with(std::to_string(index) + "-");
+                                }),
+                  1)
+            << index;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,11 +117,89 @@ TEST(FileServiceNames, SerialNumbersBecomeSafeFolderNames) {
     }
 }
 
+// Serial numbers that one safe name would merge keep folders of their own: a test of one
+// instrument never lands among another's.
+TEST(FileServiceNames, EverySerialNumberHasAFolderOfItsOwn) {
+    struct Case {
+        std::string serial;
+        std::string folder;
+    };
+    const std::string longSerial(300, 'x');
+    const std::vector<Case> cases = {
+        {"ZL2024-0001", "ZL2024-0001"},
+        {"A-1", "A-1"},
+        {"A/1", "A-1~412f31"},
+        {"A\\1", "A-1~415c31"},
+        {"a\\b", "a-b~615c62"},
+        {std::string("a\0b", 3), "a_b~610062"},
+        {"a\nb", "a_b~610a62"},
+        {"", "_~"},
+        {"..", "___~2e2e"},
+        // A serial number that looks like a marked name is marked itself.
+        {"A-1~412f31", "A-1~412f31~412d317e343132663331"},
+        {"bad\xff", "bad\xef\xbf\xbd~626164ff"},
+    };
+    std::set<std::string> folders;
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileService::instrumentFolderName(c.serial), c.folder) << c.serial;
+        EXPECT_TRUE(folders.insert(c.folder).second) << c.folder;
+    }
+    // Serial numbers cut at 255 bytes differ in their hash.
+    const std::string cutA = FileService::instrumentFolderName(longSerial + "A");
+    const std::string cutB = FileService::instrumentFolderName(longSerial + "B");
+    EXPECT_NE(cutA, cutB);
+    for (const std::string& name : {cutA, cutB}) {
+        EXPECT_EQ(name.size(), 255u) << name;
+        EXPECT_EQ(name.substr(255 - 34, 2), "~h") << name;
+    }
+}
+
+TEST_F(FileServiceTest, AStoredCopyNeverReplacesAndCountsOnlyWhenWhole) {
+    using Result = FileService::StoreAnswer::Result;
+    std::ofstream(root / "source.LOG") << "new bytes";
+    std::ofstream(root / "kept.LOG") << "old bytes";
+
+    EXPECT_EQ(files.storeCopy(root / "source.LOG", root / "kept.LOG").result, Result::targetExists);
+    std::ifstream kept(root / "kept.LOG");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old bytes");
+
+    EXPECT_EQ(files.storeCopy(root / "source.LOG", root / "new.LOG").result, Result::stored);
+    std::ifstream copy(root / "new.LOG");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "new bytes");
+
+    // The check refuses a copy: nothing takes the name.
+    const auto refused = files.storeCopy(root / "source.LOG", root / "checked.LOG",
+                                         [](const fs::path&) { throw FormatError("not this"); });
+    EXPECT_EQ(refused.result, Result::failed);
+    EXPECT_EQ(refused.reason, "not this");
+    EXPECT_FALSE(fs::exists(root / "checked.LOG"));
+
+    // A file whose size says 0 but reads more (as the kernel's own files do) is not taken for a
+    // whole copy, by either copy.
+    const auto cut = files.storeCopy("/proc/self/status", root / "status.LOG");
+    EXPECT_EQ(cut.result, Result::failed);
+    EXPECT_NE(cut.reason.find("of its 0 bytes"), std::string::npos) << cut.reason;
+    EXPECT_FALSE(files.copyFile("/proc/self/status", root / "status.LOG").isSuccess());
+    EXPECT_FALSE(fs::exists(root / "status.LOG"));
+
+    // No temporary file is left behind.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(root)) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"kept.LOG", "new.LOG", "source.LOG"}));
+}
+
 TEST_F(FileServiceTest, LocalTestPathStaysInsideTheTestsFolder) {
     FileService service(root / "Documents");
     service.init();
-    EXPECT_EQ(service.localTestPath("A/1", 7), service.testsPath() / "A-1" / "7.LOG");
-    EXPECT_EQ(service.localTestPath("..", 3), service.testsPath() / "___" / "3.LOG");
+    EXPECT_EQ(service.localTestPath("A/1", 7), service.testsPath() / "A-1~412f31" / "7.LOG");
+    EXPECT_EQ(service.localTestPath("..", 3), service.testsPath() / "___~2e2e" / "3.LOG");
+    EXPECT_EQ(service.localTestPath("ZL2024-0001", 3),
+              service.testsPath() / "ZL2024-0001" / "3.LOG");
+    EXPECT_EQ(service.legacyInstrumentFolder("A/1"), service.testsPath() / "A-1");
+    EXPECT_EQ(service.legacyInstrumentFolder("ZL2024-0001"), std::nullopt);
 
     // An instrument folder that is a link to somewhere else is refused.
     fs::create_directories(root / "elsewhere");

@@ -1,15 +1,25 @@
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <QThread>
 
+#include "core/adapters/test_file_adapter.h"
+#include "core/extensions/test_list_extension.h"
 #include "core/services/file_service.h"
 #include "core/services/test_file_service.h"
 #include "core/state/app_wrap_cubit.h"
@@ -219,11 +229,15 @@ protected:
 TEST_F(DownloadTest, CopiesIntoTheInstrumentsFolderUnderTheTestNumber) {
     AlertRecorder alerts;
     download(service->tests());
+    // "ZL/77" cannot be a folder name as it is: its folder carries the serial number's bytes.
+    const std::string folder = "ZL-77~5a4c2f3737";
+    EXPECT_EQ(FileService::instrumentFolderName("ZL/77"), folder);
     EXPECT_EQ(listFolder(testsRoot()),
-              (std::vector<std::string>{"ZL-77", "ZL-77/1.LOG", "ZL-77/2.LOG", "ZL-77/3.LOG"}));
+              (std::vector<std::string>{folder, folder + "/1.LOG", folder + "/2.LOG",
+                                        folder + "/3.LOG"}));
     for (const TestPtr& test : service->tests()) {
         EXPECT_EQ(test->pathLocal,
-                  (testsRoot() / "ZL-77" / (std::to_string(test->index) + ".LOG")).string());
+                  (testsRoot() / folder / (std::to_string(test->index) + ".LOG")).string());
         std::ifstream copy(test->pathLocal, std::ios::binary);
         std::ifstream original(test->pathDevice, std::ios::binary);
         EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(copy), {},
@@ -240,13 +254,51 @@ TEST_F(DownloadTest, OneTestAndTheTestThatIsAlreadyLocal) {
     EXPECT_EQ(alerts.alerts().back(),
               (AlertRecorder::Alert{Status::success, "Ensaio ENSAIO 2 baixado com sucesso"}));
 
-    // Already local: nothing is copied again, even when the copy on disk is gone.
+    // Already local: nothing is copied again, and the notification says so.
     const TestPtr test = find("ZL/77:2");
     const std::string local = test->pathLocal;
+    const auto written = fs::last_write_time(local);
+    download(tests({"ZL/77:2"}));
+    ASSERT_TRUE(alerts.waitFor(2));
+    EXPECT_EQ(alerts.alerts().back(),
+              (AlertRecorder::Alert{Status::info, "O ensaio ENSAIO 2 já está no seu computador"}));
+    EXPECT_EQ(fs::last_write_time(local), written);
+    EXPECT_EQ(test->pathLocal, local);
+    download(tests({"ZL/77:1", "ZL/77:2"}));
+    download(tests({"ZL/77:1", "ZL/77:2"}));
+    ASSERT_TRUE(alerts.waitFor(4));
+    EXPECT_EQ(alerts.alerts()[2],
+              (AlertRecorder::Alert{Status::success, "Ensaios baixados com sucesso"}));
+    EXPECT_EQ(
+        alerts.alerts()[3],
+        (AlertRecorder::Alert{Status::info, "Os ensaios selecionados já estão no seu computador"}));
+
+    // A copy that has gone is downloaded again.
     fs::remove(local);
     download(tests({"ZL/77:2"}));
-    EXPECT_FALSE(fs::exists(local));
+    ASSERT_TRUE(alerts.waitFor(5));
+    EXPECT_EQ(alerts.alerts().back(),
+              (AlertRecorder::Alert{Status::success, "Ensaio ENSAIO 2 baixado com sucesso"}));
+    EXPECT_TRUE(fs::exists(local));
     EXPECT_EQ(test->pathLocal, local);
+}
+
+TEST_F(DownloadTest, ACopyFoundGoneWhenOpenedMakesTheTestDownloadableAgain) {
+    AlertRecorder alerts;
+    download(tests({"ZL/77:1"}));
+    const TestPtr test = find("ZL/77:1");
+    const std::string local = test->pathLocal;
+    fs::remove(local);
+    service->loadTestsData({test});
+    waitIdle();
+    ASSERT_TRUE(alerts.waitFor(2));
+    EXPECT_EQ(alerts.alerts().back(),
+              (AlertRecorder::Alert{Status::failed, "Falha ao carregar teste"}));
+    EXPECT_EQ(test->pathLocal, "");
+    EXPECT_TRUE(TestListExtension::getSavedLocal(service->tests()).empty());
+    download(tests({"ZL/77:1"}));
+    EXPECT_EQ(test->pathLocal, local);
+    EXPECT_TRUE(fs::exists(local));
 }
 
 TEST_F(DownloadTest, FailedCopiesAreCountedAndLeaveNoFileBehind) {
@@ -258,7 +310,9 @@ TEST_F(DownloadTest, FailedCopiesAreCountedAndLeaveNoFileBehind) {
     EXPECT_EQ(alerts.alerts().back(),
               (AlertRecorder::Alert{Status::failed, "Falha ao baixar ensaio ENSAIO 1"}));
     EXPECT_TRUE(find("ZL/77:1")->pathLocal.empty());
-    EXPECT_EQ(listFolder(testsRoot()), std::vector<std::string>{"ZL-77"});
+    // Nothing was made for it, not even the instrument's folder.
+    EXPECT_EQ(listFolder(testsRoot()), std::vector<std::string>{});
+    const std::string folder = FileService::instrumentFolderName("ZL/77");
 
     download(service->tests());
     ASSERT_TRUE(alerts.waitFor(2));
@@ -266,7 +320,7 @@ TEST_F(DownloadTest, FailedCopiesAreCountedAndLeaveNoFileBehind) {
               (AlertRecorder::Alert{
                   Status::info, "1 ensaios não foram baixados. Verifique e tente novamente"}));
     EXPECT_EQ(listFolder(testsRoot()),
-              (std::vector<std::string>{"ZL-77", "ZL-77/2.LOG", "ZL-77/3.LOG"}));
+              (std::vector<std::string>{folder, folder + "/2.LOG", folder + "/3.LOG"}));
 }
 
 TEST_F(DownloadTest, DeletingTheLocalCopy) {
@@ -289,14 +343,285 @@ TEST_F(DownloadTest, DeletingTheLocalCopy) {
     EXPECT_EQ(published->count(), publishedBefore);
 
     // A copy that cannot be removed (here: a folder with content in its place) stays.
-    std::ofstream(testsRoot() / "ZL-77" / "keep") << "content";
-    test->pathLocal = (testsRoot() / "ZL-77").string();
+    const fs::path folder = testsRoot() / FileService::instrumentFolderName("ZL/77");
+    std::ofstream(folder / "keep") << "content";
+    test->pathLocal = folder.string();
     service->deleteFromLocal(test);
     ASSERT_TRUE(finished.wait(5000));
-    EXPECT_EQ(test->pathLocal, (testsRoot() / "ZL-77").string());
+    EXPECT_EQ(test->pathLocal, folder.string());
     ASSERT_TRUE(alerts.waitFor(3));
     EXPECT_EQ(alerts.alerts().back(),
               (AlertRecorder::Alert{Status::failed, "Falha ao excluir o ensaio ENSAIO 3"}));
+}
+
+// Instruments number their tests from 1 again once their memory is cleared: a test is one
+// recording (serial number, number and recording time), and a download never replaces a copy.
+TEST_F(TestFileServiceTest, IdentityIsTheRecordingAndNothingStoredIsReplaced) {
+    constexpr std::int64_t kOld = 1'765'000'000;  // 2025-12-06T05:46:40, as the log reads
+    constexpr std::int64_t kNew = 1'797'370'339;  // 2026-12-15T21:32:19
+    struct File {
+        std::string name;  // in the instrument's folder, or on the drive
+        std::uint32_t index;
+        std::int64_t createdAt;
+        bool isLog = true;
+    };
+    struct Case {
+        const char* what;
+        std::vector<File> local;
+        std::vector<File> drive;
+        std::size_t entriesAfterScans;
+        std::vector<std::string> folderAfterDownload;
+        Status alert;
+    };
+    const std::vector<Case> cases = {
+        {"same number and time: present, nothing written",
+         {{"6.LOG", 6, kOld}},
+         {{"6.LOG", 6, kOld}},
+         1,
+         {"6.LOG"},
+         Status::info},
+        {"same number, another time: a test of its own in a new file",
+         {{"6.LOG", 6, kOld}},
+         {{"6.LOG", 6, kNew}},
+         2,
+         {"6-20261215-213219.LOG", "6.LOG"},
+         Status::success},
+        {"the number's file name taken by another test's copy and the dated one by a note",
+         {{"6.LOG", 9, kOld}, {"6-20261215-213219.LOG", 0, 0, false}},
+         {{"6.LOG", 6, kNew}},
+         2,
+         {"6-20261215-213219-2.LOG", "6-20261215-213219.LOG", "6.LOG"},
+         Status::success},
+        {"two copies of one number found by the scan are two tests",
+         {{"6.LOG", 6, kOld}, {"old/6 (copia).LOG", 6, kOld - 86400}},
+         {{"6.LOG", 6, kOld - 86400}},
+         2,
+         {"6.LOG", "old", "old/6 (copia).LOG"},
+         Status::info},
+        {"two copies of one recording are one test",
+         {{"6.LOG", 6, kOld}, {"backup/6.LOG", 6, kOld}},
+         {},
+         1,
+         {"6.LOG", "backup", "backup/6.LOG"},
+         Status::info},
+    };
+    for (std::size_t at = 0; at < cases.size(); ++at) {
+        const Case& c = cases[at];
+        SCOPED_TRACE(c.what);
+        const fs::path caseRoot = root / ("case" + std::to_string(at));
+        FileService caseFiles(caseRoot / "docs");
+        caseFiles.init();
+        TestFileService caseService(caseFiles, std::chrono::milliseconds(0));
+        const fs::path folder = caseFiles.instrumentFolder("SER-6");
+        const fs::path drive = caseRoot / "drive";
+        fs::create_directories(drive);
+        std::map<std::string, std::vector<std::uint8_t>> before;
+        for (const File& file : c.local) {
+            if (file.isLog) {
+                megohmmeterLog("SER-6", file.index, 2)
+                    .createdAt(file.createdAt)
+                    .writeTo(folder / file.name);
+            } else {
+                fs::create_directories((folder / file.name).parent_path());
+                std::ofstream(folder / file.name) << "a note that is not a test log";
+            }
+            std::ifstream in(folder / file.name, std::ios::binary);
+            before[file.name] = {std::istreambuf_iterator<char>(in), {}};
+        }
+        for (const File& file : c.drive) {
+            megohmmeterLog("SER-6", file.index, 3)
+                .createdAt(file.createdAt)
+                .writeTo(drive / file.name);
+        }
+        const auto waitIdleOf = [&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !caseService.isBusy(); }, 10000));
+        };
+        caseService.getAllFromFolder(caseFiles.testsPath(), false, true);
+        waitIdleOf();
+        caseService.getAllFromFolder(drive, true, false);
+        waitIdleOf();
+        EXPECT_EQ(caseService.tests().size(), c.entriesAfterScans);
+
+        AlertRecorder alerts;
+        const TestList onDrive = TestListExtension::getSavedDevice(caseService.tests());
+        if (!onDrive.empty()) {
+            QSignalSpy finished(&caseService, &TestFileService::operationFinished);
+            caseService.downloadFromDevice(onDrive);
+            ASSERT_TRUE(finished.wait(10000));
+            waitIdleOf();
+            ASSERT_TRUE(alerts.waitFor(1));
+            EXPECT_EQ(alerts.alerts().back().first, c.alert) << alerts.alerts().back().second;
+        }
+        EXPECT_EQ(listFolder(folder), c.folderAfterDownload);
+        // Nothing stored changed, not a byte.
+        for (const auto& [name, bytes] : before) {
+            std::ifstream in(folder / name, std::ios::binary);
+            EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), bytes)
+                << name;
+        }
+        // Each test's copy holds its own recording.
+        for (const TestPtr& test : caseService.tests()) {
+            ASSERT_FALSE(test->pathLocal.empty()) << test->getIdTestRecording();
+            EXPECT_EQ(TestFileAdapter::readHeadFromFile(test->pathLocal)->getIdTestRecording(),
+                      test->getIdTestRecording());
+        }
+    }
+}
+
+// Loading reads header and samples from the test's own copy; a scan of the same copy afterwards
+// leaves the loaded samples where they are.
+TEST_F(TestFileServiceTest, AScanNeverUnloadsALoadedTest) {
+    megohmmeterLog("U", 1, 4).writeTo(testsRoot() / "U" / "1.LOG");
+    scan(testsRoot(), false, true);
+    const TestPtr entry = service->tests().front();
+    service->loadTestsData({entry});
+    waitIdle();
+    ASSERT_TRUE(entry->hasLoadComplete);
+    const auto samples = testAs<TestMegohmmeterModel>(*entry).data;
+    const std::string id = entry->id;
+
+    scan(testsRoot(), false, true);
+    ASSERT_EQ(service->tests().size(), 1u);
+    EXPECT_TRUE(entry->hasLoadComplete);
+    EXPECT_EQ(testAs<TestMegohmmeterModel>(*entry).data, samples);
+    EXPECT_EQ(entry->id, id);
+
+    // A copy written anew by hand with another recording is not shown under this test's header.
+    AlertRecorder alerts;
+    megohmmeterLog("U", 1, 2).createdAt(1'600'000'000).writeTo(testsRoot() / "U" / "1.LOG");
+    entry->hasLoadComplete = false;
+    service->loadTestsData({entry});
+    waitIdle();
+    ASSERT_TRUE(alerts.waitFor(1));
+    EXPECT_EQ(alerts.alerts().back(),
+              (AlertRecorder::Alert{Status::failed, "Falha ao carregar teste"}));
+    EXPECT_EQ(testAs<TestMegohmmeterModel>(*entry).data, samples);
+}
+
+// A reply that left before the user cleared a path never brings it back; one sent after does.
+TEST_F(TestFileServiceTest, ALateReplyNeverRestoresAPathTheUserCleared) {
+    const fs::path drive = root / "drive";
+    megohmmeterLog("LATE", 1, 3).writeTo(drive / "1.LOG");
+    megohmmeterLog("LATE", 1, 3).writeTo(testsRoot() / "LATE" / "1.LOG");
+    scan(drive, true, false);
+    scan(testsRoot(), false, true);
+    ASSERT_EQ(service->tests().size(), 1u);
+    const TestPtr test = service->tests().front();
+
+    // The worker answers a load and two scans while this thread is away; the user clears both
+    // paths (a deleted copy, a test deleted on the instrument) before the answers are handled.
+    std::atomic<bool> release = false;
+    std::atomic<bool> answered = false;
+    BackgroundWorker& worker = TestFileServiceProbe::worker(*service);
+    worker.post(
+        [&] {
+            while (!release)
+                QThread::msleep(5);
+            return IsolateTaskModel(IsolateTaskTypeEnum::processPdf);
+        },
+        [](IsolateTaskModel) {});
+    service->loadTestsData({test});
+    service->getAllFromFolder(testsRoot(), false, true);
+    service->getAllFromFolder(drive, true, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker.pendingRequests() == 4; }, 5000));
+    worker.post(
+        [&] {
+            answered = true;
+            return IsolateTaskModel(IsolateTaskTypeEnum::processPdf);
+        },
+        [](IsolateTaskModel) {});
+    release = true;
+    for (int waited = 0; !answered && waited < 5000; waited += 5)
+        QThread::msleep(5);
+    ASSERT_TRUE(answered);
+    fs::remove(test->pathLocal);
+    test->pathLocal.clear();
+    test->pathDevice.clear();
+    waitIdle();
+    EXPECT_TRUE(test->hasLoadComplete);
+    EXPECT_EQ(test->pathLocal, "");
+    EXPECT_EQ(test->pathDevice, "");
+
+    // Requests sent after the clearing tell what is there now.
+    megohmmeterLog("LATE", 1, 3).writeTo(testsRoot() / "LATE" / "1.LOG");
+    scan(testsRoot(), false, true);
+    scan(drive, true, false);
+    EXPECT_EQ(test->pathLocal, (testsRoot() / "LATE" / "1.LOG").string());
+    EXPECT_EQ(test->pathDevice, (drive / "1.LOG").string());
+}
+
+// A drive written anew (the instrument's memory cleared and new tests recorded): the old
+// recordings are no longer on the instrument, the new ones are tests of their own.
+TEST_F(TestFileServiceTest, ADriveScanTellsWhichRecordingsAreOnTheInstrumentNow) {
+    const fs::path drive = root / "drive";
+    for (std::uint32_t index : {1u, 2u}) {
+        megohmmeterLog("RW", index, 1)
+            .createdAt(1'700'000'000 + index)
+            .writeTo(drive / (std::to_string(index) + ".LOG"));
+    }
+    scan(drive, true, false);
+    const TestList first = service->tests();
+    ASSERT_EQ(first.size(), 2u);
+
+    fs::remove_all(drive);
+    megohmmeterLog("RW", 1, 1).createdAt(1'800'000'000).writeTo(drive / "1.LOG");
+    scan(drive, true, false);
+    ASSERT_EQ(service->tests().size(), 3u);
+    for (const TestPtr& old : first)
+        EXPECT_EQ(old->pathDevice, "") << old->index;
+    const TestList now = TestListExtension::getSavedDevice(service->tests());
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now.front()->pathDevice, (drive / "1.LOG").string());
+
+    // Emptied altogether.
+    fs::remove(drive / "1.LOG");
+    scan(drive, true, false);
+    EXPECT_TRUE(TestListExtension::getSavedDevice(service->tests()).empty());
+}
+
+// Takes away root's right to read every folder from this thread, and from the threads it starts
+// while this lives, so that a folder without read permission is unreadable also to a root test
+// run. For other users permissions bind anyway.
+class WithoutReadingEveryFolder {
+public:
+    WithoutReadingEveryFolder() {
+        if (::syscall(SYS_capget, &_header, _saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {_saved[0], _saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        _lowered = ::syscall(SYS_capset, &_header, lowered) == 0;
+    }
+    ~WithoutReadingEveryFolder() {
+        if (_lowered)
+            ::syscall(SYS_capset, &_header, _saved);
+    }
+    WithoutReadingEveryFolder(const WithoutReadingEveryFolder&) = delete;
+    WithoutReadingEveryFolder& operator=(const WithoutReadingEveryFolder&) = delete;
+
+private:
+    __user_cap_header_struct _header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct _saved[2]{};
+    bool _lowered = false;
+};
+
+TEST_F(TestFileServiceTest, AFolderOfTheTestsFolderThatCannotBeReadIsToldToTheUser) {
+    megohmmeterLog("OK", 1).writeTo(testsRoot() / "OK" / "1.LOG");
+    const fs::path locked = testsRoot() / "LOCKED";
+    megohmmeterLog("LOCKED", 1).writeTo(locked / "1.LOG");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    {
+        // Before the service's file thread starts, which inherits it.
+        WithoutReadingEveryFolder withoutReading;
+        AlertRecorder alerts;
+        scan(testsRoot(), false, true);
+        ASSERT_TRUE(alerts.waitFor(1));
+        EXPECT_EQ(alerts.alerts(),
+                  (Alerts{{Status::failed, "Não foi possível ler a pasta Tests/LOCKED"}}));
+        ASSERT_EQ(service->tests().size(), 1u);
+        EXPECT_EQ(service->tests().front()->serialNumber(), "OK");
+        service.reset();
+    }
+    ::chmod(locked.c_str(), 0755);
 }
 
 class ExportTest : public TestFileServiceTest {

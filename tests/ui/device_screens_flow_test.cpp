@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -65,6 +67,11 @@ using namespace std::chrono_literals;
 // The registry sees a plug at the monitor's next poll (2.5 s), the screens at the cubit's next
 // refresh (2 s), the first status a moment later.
 constexpr int kDeviceWaitMs = 20000;
+
+std::vector<std::uint8_t> bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 void saveSettledScreenshot(QWidget& widget, const QString& name) {
     // New pages fade in; the picture is of the page as it settles.
@@ -422,6 +429,75 @@ TEST_F(DeviceScreensFlow, AnUnpluggedInstrumentLosesItsSettingsAndMovesToHistory
     ASSERT_TRUE(alerts.waitFor(1));
     EXPECT_EQ(alerts.alerts().back().second,
               "Dispositivo em modo histórico. Algumas funcionalidades não estão disponíveis");
+}
+
+// Instruments number their tests from 1 again once their memory is cleared: test 2 on the
+// instrument is another recording than the test 2 downloaded long ago. It is listed with its
+// download button, stored beside the old copy, and both are downloaded tests.
+TEST_F(DeviceScreensFlow, ASecondRecordingOfANumberIsDownloadedBesideTheFirst) {
+    const fs::path folder = files->instrumentFolder(kSerial);
+    TestLogBuilder::megohmmeter(TestLogBuilder::kTalon15)
+        .serialNumber(kSerial)
+        .index(2)
+        .name("ANTIGO 2")
+        .createdAt(1'600'000'000)
+        .megohmmeterEntry(5000.0f, 0.001f, 1000.0f, 0)
+        .totalEntries(1)
+        .writeTo(folder / "2.LOG");
+    const std::vector<std::uint8_t> oldBytes = bytesOf(folder / "2.LOG");
+    tests->init();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tests->tests().size() == 1u; }, 5000));
+
+    sim = std::make_unique<Simulator>(simArguments(2));
+    // The instrument's two tests and the old copy.
+    openInstrument(3);
+    clickSidebar("Ensaios no dispositivo", DeviceTestsListedView::kRoute);
+    ASSERT_NE(listed(), nullptr);
+    ASSERT_NE(listed()->panel(), nullptr);
+    ASSERT_EQ(listed()->panel()->rows().size(), 2u);
+    CustomTestTableCard* second = nullptr;
+    for (CustomTestTableCard* row : listed()->panel()->rows()) {
+        EXPECT_NE(row->downloadButton(), nullptr) << row->test()->name;
+        if (row->test()->index == 2)
+            second = row;
+    }
+    ASSERT_NE(second, nullptr);
+    const TestPtr test = second->test();
+    EXPECT_NE(test->name, "ANTIGO 2");
+    AlertRecorder alerts;
+    QTest::mouseClick(second->downloadButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !test->pathLocal.empty(); }, 10000));
+    ASSERT_TRUE(alerts.waitFor(1));
+    EXPECT_EQ(alerts.alerts().back(),
+              AlertRecorder::Alert(ResponseStatusEnum::success,
+                                   "Ensaio " + test->name + " baixado com sucesso"));
+
+    // The new copy is named by its recording time; the old one is as it was, byte for byte.
+    const std::string recorded = test->createdAt->toUTC().toString("yyyyMMdd-HHmmss").toStdString();
+    EXPECT_EQ(fs::path(test->pathLocal), folder / ("2-" + recorded + ".LOG"));
+    EXPECT_EQ(bytesOf(test->pathLocal), bytesOf(test->pathDevice));
+    EXPECT_EQ(bytesOf(folder / "2.LOG"), oldBytes);
+
+    clickSidebar("Ensaios baixados", DeviceTestsSavedView::kRoute);
+    ASSERT_NE(saved(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return saved()->panel() != nullptr && saved()->panel()->rows().size() == 2u; },
+        5000));
+    std::set<std::string> names;
+    for (CustomTestTableCard* row : saved()->panel()->rows())
+        names.insert(row->test()->name);
+    EXPECT_EQ(names, (std::set<std::string>{"ANTIGO 2", test->name}));
+    saveSettledScreenshot(*window, "device_tests_saved_two_recordings");
+
+    // Downloaded again: nothing is written, and the notification says so.
+    tests->downloadFromDevice({test});
+    ASSERT_TRUE(alerts.waitFor(2));
+    EXPECT_EQ(alerts.alerts().back(),
+              AlertRecorder::Alert(ResponseStatusEnum::info,
+                                   "O ensaio " + test->name + " já está no seu computador"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    window->resize(1280, 720);
+    saveSettledScreenshot(*window, "device_tests_saved_already_downloaded");
 }
 
 // What the technician came for: two tests downloaded from the instrument, opened together, and a

@@ -505,21 +505,24 @@ TEST_F(ReportWizard, DateFieldReadsTypedDatesAndFallsBackWhenCleared) {
 // operator come from the last report, the client from the last report of the same asset, and
 // "Gerar relatório" is offered from the first step on.
 TEST_F(ReportWizard, StartsFilledInAndGeneratesFromAnyStep) {
+    // Two earlier reports: one of the same asset (the first test's name), then another.
+    const auto earlierOf = [](const char* testName) {
+        TestPtr test = makeTestForDeviceType(DeviceTypeEnum::megohmmeter);
+        test->name = testName;
+        return makeReportForDeviceType(DeviceTypeEnum::megohmmeter, TestList{test});
+    };
     {
-        ReportMegohmmeterModel earlier;
-        earlier.userCompany.name = "Zelmor Servicos";
-        earlier.userCompany.address.city = "Recife";
-        earlier.operator_.name = "Ana Lima";
-        earlier.operator_.identifier = "CREA 123";
-        earlier.equipmentUnderTest.identifier = "TR-07";
-        earlier.clientCompany.name = "Usina Norte";
-        users->rememberReportDefaults(ReportDefaults::entryOf(earlier));
-        ReportMegohmmeterModel latest;
-        latest.userCompany.name = "Zelmor Servicos Ltda";
-        latest.operator_.name = "Bruno Reis";
-        latest.equipmentUnderTest.identifier = "TR-09";
-        latest.clientCompany.name = "Cliente Sul";
-        users->rememberReportDefaults(ReportDefaults::entryOf(latest));
+        ReportPtr earlier = earlierOf("ENSAIO 1");
+        earlier->userCompany.name = "Zelmor Servicos";
+        earlier->operator_.name = "Ana Lima";
+        earlier->operator_.identifier = "CREA 123";
+        earlier->clientCompany.name = "Usina Norte";
+        users->rememberReportDefaults(ReportDefaults::entryOf(*earlier));
+        ReportPtr latest = earlierOf("MOTOR 4");
+        latest->userCompany.name = "Zelmor Servicos Ltda";
+        latest->operator_.name = "Bruno Reis";
+        latest->clientCompany.name = "Cliente Sul";
+        users->rememberReportDefaults(ReportDefaults::entryOf(*latest));
     }
     DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::megohmmeter, 2);
     ASSERT_NE(wizard, nullptr);
@@ -531,13 +534,11 @@ TEST_F(ReportWizard, StartsFilledInAndGeneratesFromAnyStep) {
     EXPECT_EQ(field(wizard, "companyNameControl")->text(), "Zelmor Servicos Ltda");
     EXPECT_EQ(field(wizard, "operatorNameControl")->text(), "Bruno Reis");
     EXPECT_EQ(report->operator_.identifier, "");
-    EXPECT_TRUE(report->clientCompany.isEmpty());
+    EXPECT_EQ(report->clientCompany.name, "Usina Norte");
     ASSERT_TRUE(wizard->generateNowButton()->isVisible());
     EXPECT_EQ(wizard->generateNowButton()->text(), "Gerar relatório");
     screenshot("wizard_prefilled_first_step");
 
-    // The asset of the earlier report brings its client when the step is left.
-    type(field(wizard, "equipmentIdentifierControl"), "TR-07");
     click(wizard->forwardButton());
     EXPECT_EQ(field(wizard, "clientNameControl")->text(), "Usina Norte");
 
@@ -792,6 +793,23 @@ TEST_F(ReportWizard, ExportsAPdfWithWhatWasTypedOnceForTwoPresses) {
         QTRY_VERIFY(other->imagesCard()->dialog() == nullptr);
     }
     ASSERT_EQ(wizard->report()->images.size(), 2u);
+    // "Incluir parecer" is on unless the user turns it off.
+    auto* verdictSwitch = other->findChild<CustomCheckbox*>("reportVerdictSwitch");
+    ASSERT_NE(verdictSwitch, nullptr);
+    EXPECT_EQ(verdictSwitch->label(), "Incluir parecer");
+    EXPECT_TRUE(verdictSwitch->isChecked());
+    click(verdictSwitch);
+    EXPECT_FALSE(wizard->report()->hasVerdict);
+    click(verdictSwitch);
+    EXPECT_TRUE(wizard->report()->hasVerdict);
+    for (QWidget* up = verdictSwitch->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(verdictSwitch);
+            break;
+        }
+    }
+    QTest::qWait(50);
+    screenshot("wizard_megohmmeter_verdict_switch");
     screenshot("wizard_megohmmeter_other_filled");
     // The charts are drawn within a second of the wizard opening.
     auto& report = dynamic_cast<ReportMegohmmeterModel&>(*wizard->report());
@@ -818,7 +836,8 @@ TEST_F(ReportWizard, ExportsAPdfWithWhatWasTypedOnceForTwoPresses) {
     const std::string text = pdfText(pdfs[0]);
     for (const char* expected : {"Obra 7", "Transformador T1", "Ana Lima", "Cliente Estrela",
                                  "Isolamento dentro do esperado.", "Painel frontal",
-                                 "Cabos de saida", "ENSAIO 1", "ENSAIO 2"})
+                                 "Cabos de saida", "ENSAIO 1", "ENSAIO 2", "Parecer técnico",
+                                 "Critérios do parecer"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     QProcess render;
     render.start("pdftoppm",

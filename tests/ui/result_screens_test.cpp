@@ -13,6 +13,10 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QLabel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -26,6 +30,7 @@
 #include "core/services/test_file_service.h"
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
+#include "core/judgement/judgement_criteria_store.h"
 #include "core/storage/local_storage_service.h"
 #include "domain/format/formatting_locale.h"
 #include "kovu_comm_usb/device_cubit.h"
@@ -48,6 +53,8 @@
 #include "ui/kit/custom_full_screen_view.h"
 #include "ui/kit/custom_hover_icon_button.h"
 #include "ui/kit/custom_page_indicators_button.h"
+#include "ui/kit/custom_reactive_text_form_field.h"
+#include "ui/devices/custom_dropdown_card.h"
 #include "ui/kit/custom_tab_button.h"
 #include "ui/modules/ground_meter/device_ground_meter_test_result_page.h"
 #include "ui/modules/megohmmeter/device_megohmmeter_test_result_page.h"
@@ -56,6 +63,8 @@
 #include "ui/modules/result_chart_area.h"
 #include "ui/modules/result_frame.h"
 #include "ui/modules/result_screens.h"
+#include "ui/modules/judgement_criteria_dialog.h"
+#include "ui/modules/verdict_card.h"
 #include "ui/modules/ttr/device_ttr_test_result_page.h"
 #include "ui/screenshots.h"
 #include "ui/shell/main_window.h"
@@ -139,6 +148,7 @@ protected:
         FormattingLocale::setCurrent("pt_BR");
         startServices(usb);
         if (HasFatalFailure()) return;
+        JudgementCriteriaStore::useStorage(storage.get());
         module = std::make_unique<DeviceModule>([this]() -> DeviceService& { return *registry; },
                                                 [this]() -> TestFileService& { return *tests; });
         RouteTable routes = RouteTable::standard();
@@ -156,6 +166,7 @@ protected:
         NavigationController::toDispose("/app/home");
         window.reset();
         module.reset();
+        JudgementCriteriaStore::useStorage(nullptr);
     }
 
     // Writes the logs into the local tests folder and has the service read them; then, as the user
@@ -353,7 +364,7 @@ TEST_F(ResultScreens, MegohmmeterWithOneRunHasNoPagesAndItsCardsInOrder) {
                                         "P.I", "D.A.I", "Capacitância", "D.D", "RK20-O",
                                         "RK20-S", "RK40-O", "RK40-S"}));
     EXPECT_EQ(valueOf(view->finalResultsCard(), "Resistência final"), "1.236,6" + N + "k" + kOhm);
-    EXPECT_EQ(valueOf(view->finalResultsCard(), "P.I"), "2");
+    EXPECT_EQ(valueOf(view->finalResultsCard(), "P.I"), "1,60");
     EXPECT_EQ(valueOf(view->finalResultsCard(), "D.A.I"), "--");
 
     EXPECT_EQ(view->resultsTable()->title(), "Tabela de resultados");
@@ -529,6 +540,10 @@ TEST_P(SingleResultScreens, ShowInformationAndResultRows) {
     EXPECT_EQ(results->titleLabel()->text(), "Tabela de resultados");
     EXPECT_TRUE(results->isStriped());
     EXPECT_EQ(rowsOf(results), param.results);
+    // Beside the results, their verdict.
+    auto* verdict = view->body()->findChild<VerdictCard*>();
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_TRUE(verdict->isVisible());
     saveScreenshot(*window, QString("result_%1").arg(param.name));
 }
 
@@ -572,6 +587,78 @@ INSTANTIATE_TEST_SUITE_P(
                           {"Desvio percentual C", "- -"},
                           {"Dados da placa", "13800V | 220V"}}}),
     [](const ::testing::TestParamInfo<SingleResultCase>& testCase) { return testCase.param.name; });
+
+std::vector<std::string> badgeTexts(const VerdictCard* card) {
+    std::vector<std::string> texts;
+    for (const QLabel* badge : card->checkBadges()) texts.push_back(badge->text().toStdString());
+    return texts;
+}
+
+// The run's verdict beside its results, the criteria changed in "Critérios" and kept for the
+// asset, at the smallest window the program allows.
+TEST_F(ResultScreens, VerdictCardJudgesTheRunAndKeepsTheCriteriaOfItsAsset) {
+    window->resize(QSize(1280, 720));
+    // 14 samples 5 s apart reach the minute at about 100 MΩ; PI 1.6, DAR 1.1.
+    openTests(DeviceTypeEnum::megohmmeter,
+              {megohmmeterRun(1, 14, 100e6f).infoF32(30, 1.6f).infoF32(34, 1.1f)});
+    auto* view = loadedScreen<DeviceMegohmmeterTestResultView>();
+    ASSERT_NE(view, nullptr);
+    auto* card = view->body()->findChild<VerdictCard*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->verdictBadge()->text(), "Reprovado");
+    EXPECT_EQ(badgeTexts(card),
+              (std::vector<std::string>{"Aprovado", "Reprovado", "Atenção", "Aprovado"}));
+    const QString shown = [&] {
+        QStringList texts;
+        for (const QLabel* label : card->findChildren<QLabel*>()) texts << label->text();
+        return texts.join('\n');
+    }();
+    EXPECT_TRUE(shown.contains("IEEE 43-2013, classe B: IP ≥ 2,0")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Valor: 1,60   Limite: ≥ 2,00")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Classe de isolamento: B")) << shown.toStdString();
+    auto* column = qobject_cast<QScrollArea*>(view->body()->findChild<QScrollArea*>("resultCardColumn"));
+    ASSERT_NE(column, nullptr);
+    // The card's head at the top of the column, as the user scrolls to it.
+    column->verticalScrollBar()->setValue(card->y());
+    QTest::qWait(50);
+    saveScreenshot(*window, "result_verdict_megohmmeter");
+
+    QTest::mouseClick(card->criteriaButton(), Qt::LeftButton);
+    JudgementCriteriaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            dialog = window->findChild<JudgementCriteriaDialog*>();
+            return dialog != nullptr && dialog->isVisible();
+        },
+        kLoadWaitMs));
+    EXPECT_EQ(dialog->title(), "Critérios");
+    // A negative voltage is refused under its field, and the dialog stays.
+    QTest::keyClicks(dialog->ratedVoltageField()->lineEdit(), "-1");
+    EXPECT_EQ(dialog->ratedVoltageField()->errorText(), "O limite não pode ser negativo");
+    saveScreenshot(*dialog, "result_verdict_criteria_dialog");
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+
+    dialog->ratedVoltageField()->lineEdit()->clear();
+    QTest::keyClicks(dialog->ratedVoltageField()->lineEdit(), "6,6");
+    EXPECT_EQ(dialog->ratedVoltageField()->errorText(), "");
+    dialog->classField()->dropdown()->setCurrentIndex(enumIndex(InsulationClassEnum::A));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+
+    // Class A asks for 1.5: the index passes, the absorption ratio still asks for attention.
+    VerdictCard* redrawn = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            redrawn = view->body() ? view->body()->findChild<VerdictCard*>() : nullptr;
+            return redrawn != nullptr && redrawn->verdictBadge()->text() == "Atenção";
+        },
+        kLoadWaitMs));
+    const JudgementCriteria kept = JudgementCriteriaStore(*storage).criteriaFor("ENSAIO 1");
+    EXPECT_EQ(kept.insulation.insulationClass, InsulationClassEnum::A);
+    EXPECT_EQ(kept.insulation.ratedVoltageKv, std::optional<double>(6.6));
+    // Another asset starts from the last criteria used.
+    EXPECT_EQ(JudgementCriteriaStore(*storage).criteriaFor("MOTOR 9"), kept);
+}
 
 TEST_F(ResultScreens, GroundMeterWaitsForItsResultsThenListsEveryOpenTest) {
     auto groundTest = [](int index, float average) {
@@ -623,6 +710,9 @@ TEST_F(ResultScreens, GroundMeterWithOneTestNamesItInTheInformationCard) {
     EXPECT_EQ(valueOf(view->infoCard(), "Nome do teste"), "MALHA SUL");
     EXPECT_EQ(valueOf(view->infoCard(), "Tipo de medição"), "Ensaio Resistividade");
     EXPECT_EQ(view->testsTable()->table()->model()->rowCount(), 1);
+    // Soil resistivity is labelled as such and is in ohm-metres, not ohms.
+    EXPECT_EQ(columnTitles(view->testsTable())[3], "Resistividade");
+    EXPECT_EQ(tableRow(view->testsTable(), 0)[3], "0,0000" + N + "k" + kOhm + "·m");
 }
 
 // A screen whose background work fails: the failure must reach the user as a notice, and the

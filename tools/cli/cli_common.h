@@ -11,6 +11,7 @@ class QApplication;
 #include <string_view>
 #include <vector>
 
+#include "core/judgement/judgement_criteria.h"
 #include "domain/enums/enum_table.h"
 #include "domain/models/test_model.h"
 
@@ -58,6 +59,11 @@ void printHeldQtMessages();
 std::optional<std::vector<TestPtr>> loadLogs(const std::vector<std::string>& files,
                                              std::string_view command);
 
+// The criteria file of judge and report --criteria; null once the reason (the file, and the key's
+// path for a wrong key or value) has been printed.
+std::optional<JudgementCriteria> readCriteriaFile(const std::string& file,
+                                                  std::string_view command);
+
 int runInspect(const std::vector<std::string>& args);
 int runShow(const std::vector<std::string>& args);
 int runExportXlsx(const std::vector<std::string>& args);
@@ -65,5 +71,7 @@ int runBox(std::vector<std::string> args);
 int runPacket(const std::vector<std::string>& args);
 int runChart(const std::vector<std::string>& args);
 int runReport(const std::vector<std::string>& args);
+int runImport(const std::vector<std::string>& args);
+int runJudge(const std::vector<std::string>& args);
 
 }  // namespace zelmor::cli

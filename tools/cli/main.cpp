@@ -81,13 +81,43 @@ constexpr CommandHelp kCommands[] = {
      "  0  if the picture was written,\n"
      "  1  if a log cannot be read or drawn, or the file cannot be written,\n"
      "  2  on a usage error.\n"},
-    {"report", "report --out DIR [--report FILE.json] FILE...",
+    {"report", "report --out DIR [--report FILE.json] [--criteria FILE.json] FILE...",
      "Composes the PDF report of logs of one instrument kind with the program's own content\n"
      "and prints the path of the PDF, DIR/NAME-ddMMyyHHmmss.pdf.\n",
      "      --out DIR            the folder that takes the PDF\n"
-     "      --report FILE.json   the report's own fields (name, companies, operator, ...)\n",
+     "      --report FILE.json   the report's own fields (name, companies, operator, ...)\n"
+     "      --criteria FILE.json the limits of its \"Parecer técnico\", as for judge\n",
      "  0  if the PDF was written,\n"
      "  1  if a log or the report file cannot be read, or DIR cannot take the PDF,\n"
+     "  2  on a usage error.\n"},
+    {"import", "import [--documents DIR] [--json] PATH...",
+     "Brings test logs (files, or folders searched for *.LOG files, such as a mounted\n"
+     "instrument drive) into the program's tests folder by the program's own download rules:\n"
+     "the instrument's folder from the serial number in the log, the number's file name or,\n"
+     "when another file has it, the number and the recording time (6-20261215-215219.LOG);\n"
+     "nothing stored is replaced. One line per log: imported FILE -> PATH, present FILE ->\n"
+     "PATH (a copy of the same recording is there already; nothing written) or refused\n"
+     "FILE: REASON.\n",
+     "      --documents DIR  the documents folder whose Zelmor/Tests takes the logs (default:\n"
+     "                       $ZELMOR_DOCUMENTS_DIR, else the user's documents folder)\n"
+     "      --json           one JSON object a line: {\"file\", \"status\": \"imported\"|\n"
+     "                       \"present\"|\"refused\", \"path\", \"reason\"}\n",
+     "  0  if every log was imported or present,\n"
+     "  1  if any was refused (the reason is in its line),\n"
+     "  2  on a usage error.\n"},
+    {"judge", "judge [--criteria FILE.json] [--json] FILE...",
+     "Judges the logs together against the field's rules (IEEE 43, NETA, IEC 60076-1 and\n"
+     "IEEE C57.12.00, NEC 250.53, the instrument's calibration) and prints each test's verdict\n"
+     "and every check with its value, limit, verdict and the rule it comes from. Pole imbalance\n"
+     "compares the microohmmeter logs given together.\n",
+     "      --criteria FILE.json  the limits to judge by instead of the defaults:\n"
+     "                            {\"insulation\": {\"standard\", \"insulationClass\",\n"
+     "                            \"winding\", \"ratedVoltageKv\"}, \"turnsRatio\":\n"
+     "                            {\"tolerancePercent\"}, \"lowResistance\": {\"maxOhms\",\n"
+     "                            \"poleImbalancePercent\"}, \"ground\": {\"maxOhms\"}}\n"
+     "      --json                one JSON array, an object per log in argument order\n",
+     "  0  if every log was judged, whatever the verdicts,\n"
+     "  1  if a log or the criteria file cannot be read (a wrong key is named by its path),\n"
      "  2  on a usage error.\n"},
 };
 
@@ -125,7 +155,8 @@ constexpr const char* kCommonOptions =
 void printHelp() {
     std::cout << "Usage: zelmor-cli COMMAND [OPTION]... [FILE]...\n"
                  "Reads, shows and exports the test logs of Zelmor instruments with the desktop\n"
-                 "program's own code, and looks at its local data and USB link.\n"
+                 "program's own code, imports them into its tests folder, and looks at its local\n"
+                 "data and USB link.\n"
                  "\n"
                  "Commands:\n";
     for (const CommandHelp& command : kCommands) {
@@ -232,6 +263,12 @@ int main(int argc, char** argv) {
     }
     if (command == "usb") {
         return runUsb(args);
+    }
+    if (command == "import") {
+        return runImport(args);
+    }
+    if (command == "judge") {
+        return runJudge(args);
     }
     std::cerr << "zelmor-cli: unknown command '" << command << "'\n";
     printUsage();

@@ -67,12 +67,13 @@ void loadPictures(ReportModel& report) {
 // saves it as the PDF worker does, synchronously.
 int runReport(const std::vector<std::string>& args) {
     const std::optional<CommandLine> parsed =
-        parseCommandLine(args, "report", {}, {"--out", "--report"});
+        parseCommandLine(args, "report", {}, {"--out", "--report", "--criteria"});
     if (!parsed)
         return kExitUsage;
     const std::string folder = parsed->option("--out");
     if (folder.empty() || parsed->files.empty() ||
-        (parsed->options.contains("--report") && parsed->option("--report").empty())) {
+        (parsed->options.contains("--report") && parsed->option("--report").empty()) ||
+        (parsed->options.contains("--criteria") && parsed->option("--criteria").empty())) {
         printUsage();
         return kExitUsage;
     }
@@ -96,6 +97,12 @@ int runReport(const std::vector<std::string>& args) {
     if (parsed->options.contains("--report") &&
         !readReportFile(parsed->option("--report"), *report))
         return kExitFailed;
+    if (parsed->options.contains("--criteria")) {
+        const auto criteria = readCriteriaFile(parsed->option("--criteria"), "report");
+        if (!criteria)
+            return kExitFailed;
+        report->verdictCriteria = criteria->toJson();
+    }
     if (report->name.empty()) {
         std::cerr << kPrefix << "the report has no name (\"name\" in the --report file)\n";
         return kExitFailed;

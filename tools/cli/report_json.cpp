@@ -165,6 +165,7 @@ void readReportJson(ReportModel& report, const Json& json) {
         report.updatedAt = *date;
     }
 
+    readBool(json, "hasVerdict", report.hasVerdict);
     if (auto* megohmmeter = dynamic_cast<ReportMegohmmeterModel*>(&report)) {
         readBool(json, "hasChartResistance", megohmmeter->hasChartResistance);
         readBool(json, "hasChartVoltage", megohmmeter->hasChartVoltage);

@@ -19,6 +19,7 @@
 #include "core/adapters/ttr_test_adapter.h"
 #include "core/helpers/byte_reader.h"
 #include "core/helpers/kovu_protocol_helper.h"
+#include "core/judgement/verdict_sheet.h"
 #include "domain/format/date_time_extension.h"
 #include "domain/format/formatting_locale.h"
 #include "domain/helpers/date_time_helper.h"
@@ -201,7 +202,8 @@ TestPtr TestFileAdapter::loadFromFile(const std::filesystem::path& path) {
 
 std::filesystem::path TestFileAdapter::exportToXls(const std::filesystem::path& folder,
                                                    const std::vector<TestPtr>& tests,
-                                                   const QDateTime& now) {
+                                                   const QDateTime& now,
+                                                   const JudgementCriteria& criteria) {
     if (tests.empty()) {
         throw ArgumentError("there are no tests to export");
     }
@@ -234,6 +236,7 @@ std::filesystem::path TestFileAdapter::exportToXls(const std::filesystem::path& 
     const FormattingLocale::Scope locale(FormattingLocaleId::enUS);
     XlsxSheetWriter sheet(path);
     kindEntry(kind).exportToXls(tests, sheet);
+    VerdictSheet::write(tests, Judgement::judgeTests(tests, criteria), sheet);
     sheet.finish();
     return path;
 }

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include "core/judgement/judgement_criteria.h"
 #include "domain/models/test_model.h"
 #include "kovu_exception/kovu_errors.h"
 
@@ -59,8 +60,8 @@ public:
     static TestPtr loadFromBytes(Bytes file);
     static TestPtr loadFromFile(const std::filesystem::path& path);
 
-    // Writes the tests, all of one instrument kind and in list order, as a workbook of one sheet
-    // in `folder`, named "export_", the date identifier of `now` (ddMMyyHHmmss) and ".xlsx"; a
+    // Writes the tests, all of one instrument kind and in list order, as a workbook in `folder`:
+    // the kind's sheet, then "Parecer" with their checks against `criteria`. It is named "export_", the date identifier of `now` (ddMMyyHHmmss) and ".xlsx"; a
     // file of that name is replaced. Returns the workbook's path. Dates and numbers are written
     // in en_US whatever the user's language. An empty list, a missing test, tests of different
     // kinds or an invalid `now` are an ArgumentError; a folder that is missing or cannot take
@@ -68,7 +69,8 @@ public:
     // any thread may call it.
     static std::filesystem::path exportToXls(const std::filesystem::path& folder,
                                              const std::vector<TestPtr>& tests,
-                                             const QDateTime& now);
+                                             const QDateTime& now,
+                                             const JudgementCriteria& criteria = {});
 };
 
 }  // namespace zelmor

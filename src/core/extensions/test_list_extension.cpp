@@ -87,6 +87,20 @@ Row getGroundMeterRow(const TestGroundMeterModel& ground) {
     };
 }
 
+std::string getGroundMeterResultTitle(const TestList& tests) {
+    bool resistance = false;
+    bool resistivity = false;
+    for (const auto& test : tests) {
+        if (const auto* ground = dynamic_cast<const TestGroundMeterModel*>(test.get())) {
+            (ground->isResistanceTest() ? resistance : resistivity) = true;
+        }
+    }
+    if (resistance && resistivity) {
+        return "Rmédia / Resistividade";
+    }
+    return resistivity ? "Resistividade" : "Rmédia";
+}
+
 std::vector<Row> getGroundMeterMergedTableData(const TestList& tests) {
     std::vector<Row> rows;
     for (const auto& test : tests) {

@@ -23,6 +23,9 @@ std::vector<Row> getMegohmmeterMergedTableData(const TestList& tests);
 std::vector<Row> getGroundMeterMergedTableData(const TestList& tests);
 // One ground meter test's row of that table.
 Row getGroundMeterRow(const TestGroundMeterModel& test);
+// The title of the main-result column over these tests: "Rmédia" over resistance tests,
+// "Resistividade" over resistivity tests, both when the table mixes them.
+std::string getGroundMeterResultTitle(const TestList& tests);
 
 // Final resistance (kΩ) of each megohmmeter test, labelled with the test name. A test without
 // samples has no final resistance and gets no column, so values and labels always pair up.

@@ -137,8 +137,17 @@ void fillGroundMeter(const TestGroundMeterModel& test, TestResultViewData& view)
         {"Certi. de calibração", certificateId(test)},
         {"Venc. do certificado", DateTimeExtension::getDate(nextCalibration(test))},
     };
-    view.tableHeader = {"Nome do teste", "Hora e data", "Medição", "Rmédia", "Distância",
-                        "Frequência", "270 Hz", "570 Hz", "870 Hz", "1170 Hz", "1470 Hz"};
+    view.tableHeader = {"Nome do teste",
+                        "Hora e data",
+                        "Medição",
+                        test.isResistanceTest() ? "Rmédia" : "Resistividade",
+                        "Distância",
+                        "Frequência",
+                        "270 Hz",
+                        "570 Hz",
+                        "870 Hz",
+                        "1170 Hz",
+                        "1470 Hz"};
     view.tableRows = TableRows({TestListExtension::getGroundMeterRow(test)});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "core/judgement/judgement_criteria.h"
 #include "core/services/file_service.h"
 #include "core/services/folder_picker.h"
 #include "core/workers/background_worker.h"
@@ -22,10 +24,13 @@ namespace zelmor {
 using TestList = std::vector<TestPtr>;
 
 // Keeps the one list of tests known to the program, wherever they are: on a connected
-// instrument's drive, in the local tests folder, or both (one entry, matched by
-// getIdTestHardware). Heads and data are read by its background worker; copies and deletions
-// run on a file thread of their own, one after another. The list and every change to it live on
-// the user-interface thread. Tests enter the list and are updated, never removed.
+// instrument's drive, in the local tests folder, or both. One entry is one recording
+// (getIdTestRecording: serial number, test number and recording time), so a number recorded
+// again after the instrument's memory was cleared is a test of its own, and so is each local
+// copy of another recording, whatever its file name. Heads and data are read by its background
+// worker; copies and deletions run on a file thread of their own, one after another. The list
+// and every change to it live on the user-interface thread. Tests enter the list and are
+// updated, never removed.
 class TestFileService : public QObject {
     Q_OBJECT
 
@@ -45,17 +50,25 @@ public:
     const TestList& tests() const { return _tests; }
 
     // Reads the heads of every ".LOG" file under the folder (upper-case extension only) and
-    // merges them into the list; the flags say where the folder is.
+    // merges them into the list; the flags say where the folder is. Once every head of an
+    // instrument's drive has been read, tests that the list still places on that drive and that
+    // were not found there are no longer on it. Sub-folders of a local folder that cannot be
+    // read are told to the user.
     void getAllFromFolder(const std::filesystem::path& folder, bool isFromDevice = false,
                           bool isFromLocal = false);
-    // Loads the measurement data of the given tests that are not loaded yet.
+    // Loads the measurement data of the given tests that are not loaded yet, header and samples
+    // from the same local copy; a copy that now holds another recording fails to load.
     void loadTestsData(const TestList& tests);
-    // Copies the tests that are on an instrument and not yet local into the tests folder.
+    // Copies the tests that are on an instrument and not yet local into the tests folder, by the
+    // rules of LocalTestStore: a copy of the same recording already there is taken as it is,
+    // nothing stored is replaced. A test whose local copy has gone is copied again. The
+    // notification says what happened, also when nothing needed copying.
     void downloadFromDevice(const TestList& tests);
     // Deletes a test's local copy; the test stays in the list.
     void deleteFromLocal(const TestPtr& test);
-    // Asks for a folder and has the worker write the tests' spreadsheet there.
-    void exportTestsXls(const TestList& tests);
+    // Asks for a folder and has the worker write the tests' spreadsheet there, its "Parecer"
+    // sheet judged by `criteria`.
+    void exportTestsXls(const TestList& tests, const JudgementCriteria& criteria = {});
 
     void setFolderPicker(std::shared_ptr<FolderPicker> picker) { _folderPicker = std::move(picker); }
 
@@ -75,15 +88,37 @@ signals:
 private:
     friend class TestFileServiceProbe;
     struct Request;
+    struct ScanBatch;
+    // What the service last saw of an entry's paths, and when a path was last cleared by
+    // someone else (a deletion), in the numbering of requests sent: a reply to a request sent
+    // before that clearing never brings the path back.
+    struct PathWatch {
+        std::string local;
+        std::string device;
+        std::uint64_t localClearedAt = 0;
+        std::uint64_t deviceClearedAt = 0;
+    };
 
     void _initIsolate();
-    void _send(IsolateTaskModel task, std::shared_ptr<const Request> request);
-    void _handleIsolateResponse(IsolateTaskModel task);
-    void _mergeTest(const TestPtr& returned);
+    void _send(IsolateTaskModel task, std::shared_ptr<const Request> request,
+               std::shared_ptr<ScanBatch> batch = nullptr);
+    void _handleIsolateResponse(IsolateTaskModel task, std::uint64_t sentAt,
+                                const std::shared_ptr<ScanBatch>& batch, const Request& request);
+    // The entry whose load failed loses a local path whose file has gone.
+    void _forgetGoneCopy(const TestModel& asked);
+    void _mergeTest(const TestPtr& returned, bool isLoad, std::uint64_t sentAt, ScanBatch* batch);
     void _publish();
     // A request that carries nothing but its task record.
     void _sendBare(IsolateTaskTypeEnum type);
     void _runOnFileThread(std::function<void()> work);
+    // Takes note of paths cleared outside the service since it last looked; run before requests
+    // leave, so every clearing is dated between the requests sent before and after it.
+    void _noticeClearedPaths();
+    void _noticeClearedPaths(const TestModel& test, PathWatch& watch) const;
+    // Sets an entry's paths as the service's own change (not a clearing to remember).
+    void _setPaths(TestModel& test, std::string local, std::string device);
+    // The end of a drive's scan: what was not found there is not on it.
+    void _finishScan(ScanBatch& batch);
 
     FileService& _files;
     std::chrono::milliseconds _initialScanDelay;
@@ -94,7 +129,10 @@ private:
     QTimer _publishTimer;
     QElapsedTimer _sincePublished;
     TestList _tests;
-    std::unordered_map<std::string, std::size_t> _indexByIdHardware;
+    std::unordered_map<std::string, std::size_t> _indexByRecording;
+    std::unordered_map<const TestModel*, PathWatch> _watches;
+    // Numbers the requests sent; see PathWatch.
+    std::uint64_t _sequence = 0;
     std::shared_ptr<FolderPicker> _folderPicker;
     bool _started = false;
 };

@@ -39,6 +39,11 @@ public:
     QDateTime createdAt;
     QDateTime updatedAt;
     std::string path;  // the PDF file, set just before generation; not in JSON
+    // "Incluir parecer": each test's verdict after its results, and the criteria once. The
+    // criteria travel in their JSON form (null: the defaults), so that the record stays a plain
+    // value for the PDF worker. Neither is in the report's JSON.
+    bool hasVerdict = true;
+    Json verdictCriteria;
 
     // The instrument kind whose sections the report draws.
     virtual DeviceTypeEnum kind() const = 0;

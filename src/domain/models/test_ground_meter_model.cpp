@@ -66,10 +66,17 @@ std::string TestGroundMeterModel::getResistance1470HzUnit() const {
     return resistanceOrDashes(resistance1470Hz);
 }
 
+// Soil resistivity is a resistance times a length: the instrument's number in thousands of
+// ohm-metres, never in kilo-ohms.
 std::string TestGroundMeterModel::getRResultForTestType() const {
-    return UnitFormatHelper::formatUnit(type == TestTypeEnum::groundMeterResistance
-                                            ? resistanceAverage
-                                            : resistivity);
+    if (isResistanceTest()) {
+        return UnitFormatHelper::formatUnit(resistanceAverage);
+    }
+    return UnitFormatHelper::formatUnit(resistivity) + "·m";
+}
+
+bool TestGroundMeterModel::isResistanceTest() const {
+    return type == TestTypeEnum::groundMeterResistance;
 }
 
 std::string TestGroundMeterModel::getDistanceText() const {

@@ -32,7 +32,10 @@ public:
     std::string getResistance870HzUnit() const;
     std::string getResistance1170HzUnit() const;
     std::string getResistance1470HzUnit() const;
+    // The average resistance (kΩ) of a resistance test, else the resistivity (kΩ·m).
     std::string getRResultForTestType() const;
+    // Whether the main result is an electrode's resistance rather than the soil's resistivity.
+    bool isResistanceTest() const;
     std::string getDistanceText() const;
     std::string getFrequencyText() const;
     // "Resistência" or "Resistividade": the kind's name without "Ensaio".

@@ -128,11 +128,13 @@ std::string TestMegohmmeterModel::getFinalResistanceUnit() const {
     return series->resistance.lastText();
 }
 
+// Both ratios are judged at their second decimal (a class B winding needs 2.0, and 1.6 is
+// not 2): they are shown with two decimals, never rounded to a whole number.
 std::string TestMegohmmeterModel::getPolarizationIndex() const {
-    return orDashes(polarizationIndex, NumberExtension::getNoDecimal);
+    return orDashes(polarizationIndex, NumberExtension::getTwoDecimals);
 }
 std::string TestMegohmmeterModel::getDielectricAbsorptionRatio() const {
-    return orDashes(dielectricAbsorptionRatio, NumberExtension::getNoDecimal);
+    return orDashes(dielectricAbsorptionRatio, NumberExtension::getTwoDecimals);
 }
 std::string TestMegohmmeterModel::getDielectricDischarge() const {
     return orDashes(dielectricDischarge, NumberExtension::getNoDecimal);

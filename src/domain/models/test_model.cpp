@@ -80,8 +80,16 @@ std::string TestModel::getIdTestHardware() const {
     return serialNumber() + ":" + std::to_string(index);
 }
 
+std::string TestModel::getIdTestRecording() const {
+    std::string key = getIdTestHardware();
+    key += ':';
+    if (createdAt && createdAt->isValid())
+        key += std::to_string(createdAt->toMSecsSinceEpoch());
+    return key;
+}
+
 bool TestModel::isSameAs(const TestModel& other) const {
-    return getIdTestHardware() == other.getIdTestHardware() || id == other.id;
+    return getIdTestRecording() == other.getIdTestRecording() || id == other.id;
 }
 
 TestPtr makeTestForDeviceType(DeviceTypeEnum type) {

@@ -55,8 +55,14 @@ public:
 
     std::string getDuration() const;
     bool isSavedLocal() const { return !pathLocal.empty(); }
-    // Serial number ":" test number: ties a test on an instrument to its local copy.
+    // Serial number ":" test number. Instruments number their tests from 1 again once their
+    // memory is cleared, so this names a number on an instrument, not one recording.
     std::string getIdTestHardware() const;
+    // The identity of one recording: serial number, test number and recording time
+    // (getIdTestHardware, ":", createdAt in milliseconds since the epoch). A test on an
+    // instrument and a local copy are the same test only when these agree.
+    std::string getIdTestRecording() const;
+    // The same recording (getIdTestRecording), or else the same record (id).
     bool isSameAs(const TestModel& other) const;
 
     std::string serialNumber() const { return device ? device->serialNumber : std::string(); }

@@ -48,11 +48,12 @@ ReportPdfService::Rows MegohmmeterPdfService::testRows(const TestMegohmmeterMode
 
 ReportPdfService::Rows MegohmmeterPdfService::finalResultRows(const TestMegohmmeterModel& test) {
     using NumberExtension::getNoDecimal;
+    using NumberExtension::getTwoDecimals;
     return {
         {"Duração real", DateTimeHelper::getStringHourFromInt(test.duration)},
-        {"Índice de absorção dialética (D.A.I)", getNoDecimal(test.dielectricAbsorptionRatio)},
+        {"Índice de absorção dialética (D.A.I)", getTwoDecimals(test.dielectricAbsorptionRatio)},
         {"Resistência final", test.getFinalResistanceUnit()},
-        {"Índice de polarização (P.I)", getNoDecimal(test.polarizationIndex)},
+        {"Índice de polarização (P.I)", getTwoDecimals(test.polarizationIndex)},
         {"Corrente final", test.getFinalCurrentUnit()},
         {"Capacitância", test.getCapacitanceUnit()},
         {"Tensão final", test.getFinalVoltageUnit()},
@@ -96,6 +97,7 @@ void MegohmmeterPdfService::_buildTestResultData(PdfController& pdf,
         _handleTestResultTable(pdf, test);
     }
     pdf.addSync(_buildTestFinalResult(test));
+    VerdictSection::placeForTest(pdf, report, index);
 }
 
 void MegohmmeterPdfService::_handleTestResultTable(PdfController& pdf,

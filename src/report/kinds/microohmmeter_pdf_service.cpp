@@ -44,6 +44,7 @@ void MicroohmmeterPdfService::_buildTestResultData(PdfController& pdf,
     if (report.hasTableResult) {
         _handleTestResultTable(pdf, test);
     }
+    VerdictSection::placeForTest(pdf, report, index);
 }
 
 void MicroohmmeterPdfService::_handleTestResultTable(PdfController& pdf,

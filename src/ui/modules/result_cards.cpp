@@ -68,7 +68,9 @@ QWidget* cardColumn(const std::vector<QWidget*>& cards) {
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, AppSpace::s, 0);
     column->setSpacing(AppSpace::l);
-    for (QWidget* card : cards) column->addWidget(card);
+    for (QWidget* card : cards) {
+        if (card != nullptr) column->addWidget(card);
+    }
     column->addStretch(1);
 
     auto* scroll = new QScrollArea;

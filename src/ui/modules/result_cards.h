@@ -30,7 +30,7 @@ QStringList toQt(const std::vector<std::string>& texts);
 std::vector<QStringList> toQt(const std::vector<std::vector<std::string>>& rows);
 
 // Cards stacked at the top of a column as wide as a card, scrolling when they are taller than
-// the page.
+// the page. Null cards are left out.
 QWidget* cardColumn(const std::vector<QWidget*>& cards);
 // The parts of a body side by side, each with its stretch, aligned at the top.
 QWidget* row(const std::vector<std::pair<QWidget*, int>>& parts);

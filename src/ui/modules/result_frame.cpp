@@ -1,5 +1,7 @@
 #include "ui/modules/result_frame.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +13,8 @@
 
 #include "core/extensions/test_list_extension.h"
 #include "core/helpers/app_helper.h"
+#include "core/judgement/judgement_criteria_store.h"
+#include "core/judgement/test_judgement.h"
 #include "core/services/test_file_service.h"
 #include "core/state/navigation_controller.h"
 #include "kovu_exception/kovu_exception.h"
@@ -18,6 +22,8 @@
 #include "ui/kit/custom_button.h"
 #include "ui/kit/custom_page_indicators_button.h"
 #include "ui/kit/custom_page_title.h"
+#include "ui/modules/judgement_criteria_dialog.h"
+#include "ui/modules/verdict_card.h"
 #include "ui/styles/app_assets.h"
 #include "ui/styles/app_colors.h"
 #include "ui/styles/app_space.h"
@@ -83,7 +89,7 @@ TestResultFrame::TestResultFrame(DeviceCubit& cubit, TestFileService& tests, Kin
     _export = new CustomButton(QStringLiteral("Exportar XLS"));
     _export->setObjectName("resultExport");
     _export->setFixedWidth(kFooterButtonWidth);
-    connect(_export, &QAbstractButton::clicked, this, [this] { _tests.exportTestsXls(_openTests); });
+    connect(_export, &QAbstractButton::clicked, this, [this] { _tests.exportTestsXls(_openTests, criteria()); });
     _footer->addWidget(_export);
     _report = new CustomButton(QStringLiteral("Gerar relatório"));
     _report->setObjectName("resultReport");
@@ -104,6 +110,39 @@ TestPtr TestResultFrame::currentTest() const {
     if (_openTests.empty()) return nullptr;
     const std::size_t at = static_cast<std::size_t>(_currentPage - 1);
     return at < _openTests.size() ? _openTests[at] : _openTests.front();
+}
+
+JudgementCriteria TestResultFrame::criteria() const {
+    const TestPtr test = currentTest();
+    return JudgementCriteriaStore::app().criteriaFor(test ? test->name : std::string());
+}
+
+VerdictCard* TestResultFrame::verdictCard() {
+    const TestPtr test = currentTest();
+    if (!test) return nullptr;
+    const JudgementCriteria used = criteria();
+    const auto judgements = Judgement::judgeTests(_openTests, used);
+    const auto at = std::find(_openTests.begin(), _openTests.end(), test);
+    const TestJudgement judgement = at != _openTests.end()
+                                        ? judgements[std::size_t(at - _openTests.begin())]
+                                        : Judgement::judgeTest(*test, used);
+    auto* card = new VerdictCard(judgement, used, test->kind());
+    connect(card, &VerdictCard::criteriaRequested, this, &TestResultFrame::editCriteria);
+    return card;
+}
+
+void TestResultFrame::editCriteria() {
+    const TestPtr test = currentTest();
+    if (!test) return;
+    auto* dialog = new JudgementCriteriaDialog(criteria(), test->kind(), window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const std::string asset = test->name;
+    QPointer<TestResultFrame> self(this);
+    connect(dialog, &QDialog::accepted, this, [self, dialog, asset] {
+        JudgementCriteriaStore::app().remember(asset, dialog->criteria());
+        if (self) self->_drawWhenPrepared();
+    });
+    dialog->open();
 }
 
 int TestResultFrame::pageCount() const { return static_cast<int>(_openTests.size()); }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "core/judgement/judgement_criteria.h"
 #include "domain/models/test_model.h"
 #include "kovu_comm_usb/device_cubit.h"
 
@@ -19,6 +20,7 @@ namespace zelmor {
 
 class CustomButton;
 class CustomPageIndicatorsButton;
+class VerdictCard;
 class TestFileService;
 
 // The frame every result screen shares: the back button and the title on top, the kind's body in
@@ -62,6 +64,13 @@ public:
     // Chooses a page as the indicator does.
     void choosePage(int page);
 
+    // The criteria the current test is judged by: those kept for its asset (its name), else the
+    // last used.
+    JudgementCriteria criteria() const;
+    // Opens "Critérios"; saved criteria are kept for the current test's asset and the body is
+    // drawn again with them.
+    void editCriteria();
+
 protected:
     // Takes the state now and follows the next ones; the kind calls it once it is ready.
     void startFollowing();
@@ -74,6 +83,8 @@ protected:
     virtual void pageChanged() {}
     // A fresh body for the current page; the frame disposes of the old one.
     virtual QWidget* buildBody() = 0;
+    // "Parecer" of the current test, judged together with every open test; null without one.
+    VerdictCard* verdictCard();
     // For work that takes long on a big run (the texts of every sample, chart series): `work`
     // runs on the thread pool and must read only what it was given (copies of the tests); then,
     // on the user-interface thread and only while this screen still exists, `keep` takes its

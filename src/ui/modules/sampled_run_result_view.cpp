@@ -4,6 +4,7 @@
 #include "ui/charts/custom_table_cards.h"
 #include "ui/charts/custom_values_info_card.h"
 #include "ui/modules/result_cards.h"
+#include "ui/modules/verdict_card.h"
 #include "ui/modules/result_chart_area.h"
 #include "ui/modules/result_kinds.h"
 
@@ -55,7 +56,7 @@ QWidget* SampledRunResultView::runPage() {
                                                      _page.chart(at)));
     }
     _charts = new ResultChartArea(std::move(tabs));
-    return ResultCards::row({{ResultCards::cardColumn({_infoCard, _finalResults}), 0},
+    return ResultCards::row({{ResultCards::cardColumn({_infoCard, _finalResults, verdictCard()}), 0},
                              {_table, 0},
                              {_charts, 1}});
 }

@@ -2,6 +2,7 @@
 
 #include "ui/charts/custom_values_info_card.h"
 #include "ui/modules/result_cards.h"
+#include "ui/modules/verdict_card.h"
 
 namespace zelmor {
 
@@ -21,6 +22,7 @@ QWidget* SummaryTestResultView::buildBody() {
     _resultsCard = ResultCards::resultsTable(_results.results);
     return ResultCards::row({{ResultCards::cardColumn({_infoCard}), 0},
                              {ResultCards::cardColumn({_resultsCard}), 0},
+                             {ResultCards::cardColumn({verdictCard()}), 0},
                              {new QWidget, 1}});
 }
 

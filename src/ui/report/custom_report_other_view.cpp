@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "ui/kit/custom_checkbox.h"
 #include "ui/kit/custom_reactive_text_form_field.h"
 #include "ui/report/custom_images_selection_card.h"
 #include "ui/report/report_form_parts.h"
@@ -23,6 +24,12 @@ CustomReportOtherView::CustomReportOtherView(ReportModel& report, QWidget* paren
     column->addWidget(_comment);
     _images = new CustomImagesSelectionCard(report.images, this);
     column->addWidget(_images);
+    column->addWidget(reportSectionTitle(QStringLiteral("Parecer técnico"), this));
+    auto* verdict = new CustomCheckbox(report.hasVerdict, QStringLiteral("Incluir parecer"), this);
+    verdict->setObjectName("reportVerdictSwitch");
+    connect(verdict, &CustomCheckbox::changed, this,
+            [&report](bool checked) { report.hasVerdict = checked; });
+    column->addWidget(verdict);
     column->addStretch(1);
 }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/judgement/judgement_criteria_store.h"
 #include "core/services/user_local_storage_service.h"
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
@@ -77,6 +78,11 @@ DeviceReportCreateView::DeviceReportCreateView(const ReportWizardKind& kind, Dev
     setObjectName("deviceReportCreateView");
     _report = makeReportForDeviceType(kind.type, cubit.state().openTests.value_or(TestList{}));
     ReportDefaults::apply(*_report, _storage.reportDefaults(), QDate::currentDate());
+    // The report judges by the criteria the result screen showed for the same asset.
+    if (!_report->tests.empty() && _report->tests.front()) {
+        _report->verdictCriteria =
+            JudgementCriteriaStore::app().criteriaFor(_report->tests.front()->name).toJson();
+    }
 
     auto* content = new QWidget;
     content->setObjectName("reportWizardContent");
@@ -183,9 +189,6 @@ void DeviceReportCreateView::goToStep(int step) {
     if (step < 0 || step >= _kind.stepCount())
         return;
     _stepsLeft[static_cast<std::size_t>(_currentPage)] = true;
-    // The asset is typed on the first step: its last report's client comes with it.
-    if (_currentPage == 0)
-        ReportDefaults::applyClientOfAsset(*_report, _storage.reportDefaults());
     _currentPage = step;
     _recomputeStatus();
     _rebuild();

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include "domain/models/report_ground_meter_model.h"
 #include "domain/models/test_model.h"
 
 namespace zelmor {
@@ -55,10 +54,9 @@ std::string nameFor(const TestList& tests, const QDate& today) {
 }
 
 std::string assetOf(const ReportModel& report) {
-    if (const auto* ground = dynamic_cast<const ReportGroundMeterModel*>(&report))
-        return ground->locationTested;
-    return !report.equipmentUnderTest.identifier.empty() ? report.equipmentUnderTest.identifier
-                                                         : report.equipmentUnderTest.name;
+    // As the judging criteria know it: by the test's name.
+    return !report.tests.empty() && report.tests.front() ? report.tests.front()->name
+                                                         : std::string();
 }
 
 Json entryOf(const ReportModel& report) {
@@ -82,6 +80,7 @@ void apply(ReportModel& report, const Json& remembered, const QDate& today) {
         report.userCompany.updateFromClone(*company);
     report.operator_.name = textAt(last, "operatorName");
     report.operator_.identifier = textAt(last, "operatorIdentifier");
+    applyClientOfAsset(report, remembered);
 }
 
 bool applyClientOfAsset(ReportModel& report, const Json& remembered) {

@@ -4,6 +4,7 @@
 #include "ui/charts/custom_table_cards.h"
 #include "ui/charts/custom_values_info_card.h"
 #include "ui/modules/result_cards.h"
+#include "ui/modules/verdict_card.h"
 #include "ui/modules/result_kinds.h"
 
 namespace zelmor {
@@ -29,11 +30,14 @@ QWidget* DeviceGroundMeterTestResultView::buildBody() {
             return row.first == "Nome do teste" || row.first == "Tipo de medição";
         });
     }
+    if (view.tableHeader.size() > 3) {
+        view.tableHeader[3] = TestListExtension::getGroundMeterResultTitle(openTests());
+    }
     _infoCard = ResultCards::information(view.info);
     _table = new CustomTableDynamicValuesCard(ResultCards::toQt(view.tableHeader),
                                               ResultCards::toQt(_rows),
                                               resultKindOf(DeviceTypeEnum::groundMeter).testsTableWeights);
-    return ResultCards::row({{ResultCards::cardColumn({_infoCard}), 0}, {_table, 1}});
+    return ResultCards::row({{ResultCards::cardColumn({_infoCard, verdictCard()}), 0}, {_table, 1}});
 }
 
 }  // namespace zelmor
