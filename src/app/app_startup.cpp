@@ -119,7 +119,8 @@ StartupResult startMainServices() {
     }
 
     unwaited("TestFileService.init", [] {
-        TestFileService::instance().setFolderPicker(std::make_shared<DialogFolderPicker>());
+        TestFileService::instance().setFolderPicker(std::make_shared<DialogFolderPicker>(
+            DialogFolderPicker::kSpreadsheetPurpose, UserLocalStorageService::instance()));
         TestFileService::instance().init();
     });
     unwaited("AppHelper.init", [] {
@@ -137,7 +138,8 @@ StartupResult startMainServices() {
 void startLazySingletons() {
     // Last of all, and nothing waits for its fonts and worker.
     unwaited("PdfService.init", [] {
-        PdfService::instance().setFolderPicker(std::make_shared<DialogFolderPicker>());
+        PdfService::instance().setFolderPicker(std::make_shared<DialogFolderPicker>(
+            DialogFolderPicker::kReportPurpose, UserLocalStorageService::instance()));
         PdfService::instance().init();
     });
 }

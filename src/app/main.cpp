@@ -16,6 +16,7 @@
 #include "app/app_startup.h"
 #include "app/diagnostic_log.h"
 #include "app/first_frame_probe.h"
+#include "core/helpers/app_helper.h"
 #include "core/services/storage_notices.h"
 #include "core/services/user_local_storage_service.h"
 #include "core/state/app_wrap_cubit.h"
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
     registerReportScreens(routes, devices,
                           []() -> UserLocalStorageService& { return UserLocalStorageService::instance(); });
 
+    // The title bar's mark follows the flavour: settled before the window is built.
+    AppHelper::detectFlavor();
     // The loading screen is up before any service starts.
     MainWindow window(AppWrapCubit::instance(), std::move(routes));
     // Listening before the boxes open: opening them may already have damage to tell, and every

@@ -204,21 +204,16 @@ TEST(ReportDate, PerformedAtFallsBackToCreatedAtWhileTheTypedDateDoesNotRead) {
     EXPECT_EQ(report.getPerformedAt(), report.createdAt);
 }
 
-TEST(ReportDate, TheFormattingLocaleDecidesWhetherTheMonthComesFirst) {
-    struct Case {
-        const char* locale;
-        QDateTime expected;
-    };
-    const Case cases[] = {
-        {"pt_BR", local(2024, 4, 3)},
-        {"es_ES", local(2024, 4, 3)},
-        {"en_US", local(2024, 3, 4)},
-    };
-    for (const auto& c : cases) {
-        FormattingLocale::Scope locale(c.locale);
+TEST(ReportDate, TheFieldReadsDayFirstInEveryLanguage) {
+    // The field is masked "##/##/####" and shows dd/MM/yyyy everywhere: reading it month first
+    // in English would turn the date the user sees into another one.
+    for (const char* name : {"pt_BR", "es_ES", "en_US"}) {
+        FormattingLocale::Scope locale(name);
         ReportMilliohmmeterModel report;
         report.setPerformedAtFromText("03/04/2024");
-        EXPECT_EQ(report.performedAt, std::optional(c.expected)) << c.locale;
+        EXPECT_EQ(report.performedAt, std::optional(local(2024, 4, 3))) << name;
+        report.setPerformedAtFromText("31/12/2024");
+        EXPECT_EQ(report.performedAt, std::optional(local(2024, 12, 31))) << name;
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/helpers/app_helper.h"
 #include "domain/enums/enum_table.h"
 #include "support/test_log_builder.h"
 #include "zelmor_identity.h"
@@ -105,6 +106,15 @@ TEST_F(InstalledTree, LaysOutProgramsLibrariesAndDesktopFiles) {
     EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">" + kAppId.toStdString() +
                             ".desktop</launchable>"),
               std::string::npos);
+}
+
+// Installed, the programs are the release flavour (no "Versão de testes", no development mark in
+// the title bar); from the build tree they stay the development one.
+TEST_F(InstalledTree, InstalledProgramsAreTheReleaseFlavour) {
+    EXPECT_EQ(AppHelper::flavorOfProgramFolder(path("bin").toStdString()),
+              AppFlavorEnum::production);
+    EXPECT_EQ(AppHelper::flavorOfProgramFolder(std::string(ZELMOR_BUILD_DIR) + "/bin"),
+              AppFlavorEnum::dev);
 }
 
 TEST_F(InstalledTree, IconIsRenderedAtEverySize) {

@@ -17,6 +17,7 @@
 #include "core/services/user_local_storage_service.h"
 #include "core/storage/local_storage_service.h"
 #include "support/alert_recorder.h"
+#include "support/qt_gtest.h"
 #include "ui/kit/custom_button.h"
 #include "ui/kit/custom_hover_icon_button.h"
 #include "ui/kit/custom_reactive_text_form_field.h"
@@ -25,7 +26,6 @@
 #include "ui/report/custom_company_update_modal.h"
 #include "ui/report_test_support.h"
 #include "ui/shell/custom_notification_dialog.h"
-#include "support/qt_gtest.h"
 
 namespace zelmor {
 namespace {
@@ -247,6 +247,32 @@ TEST_P(CompanyDialogs, PicksEditsAndDeletesEntries) {
     ASSERT_EQ(list().size(), 1u);
     EXPECT_EQ(list()[0].id, second.id);
     EXPECT_EQ(list()[0].name, "Beta Sul");
+}
+
+// Editing the entry that is selected: it stays selected, and "Salvar" hands over its new values.
+TEST_P(CompanyDialogs, TheEditedSelectedEntryStaysSelectedWithItsNewValues) {
+    const CompanyModel first(CompanyModel::Fields{.name = "Alfa"});
+    const CompanyModel second(CompanyModel::Fields{.name = "Beta"});
+    const bool clients = GetParam().name == "clients";
+    for (const CompanyModel& company : {first, second})
+        clients ? users->saveClient(company) : users->saveCompany(company);
+
+    open(second);
+    ASSERT_EQ(dialog->cards().size(), 2u);
+    EXPECT_TRUE(dialog->cards()[1]->isSelected());
+    click(dialog->cards()[1]->editButton());
+    CustomCompanyUpdateModal* entry = form();
+    ASSERT_NE(entry, nullptr);
+    type(entry->nameField(), " Sul");
+    click(entry->saveButton());
+    QTRY_VERIFY(dialog->form() == nullptr);
+    QTRY_VERIFY(dialog->cards().size() == 2u && dialog->cards()[1]->isSelected());
+    EXPECT_FALSE(dialog->cards()[0]->isSelected());
+    click(dialog->saveButton());
+    QTRY_VERIFY(dialog == nullptr);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->id, second.id);
+    EXPECT_EQ(chosen->name, "Beta Sul");
 }
 
 TEST_P(CompanyDialogs, CancelAndEscapeChooseNothing) {

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -21,6 +23,7 @@
 
 #include "domain/format/formatting_locale.h"
 #include "ui/kit/custom_app_modal.h"
+#include "ui/kit/modal_backdrop.h"
 #include "ui/kit/custom_app_scaffold.h"
 #include "ui/kit/custom_button.h"
 #include "ui/kit/custom_checkbox.h"
@@ -348,6 +351,35 @@ TEST(ReactiveField, TypingWritesTheMaskedValueRevalidatesAndShowsTheMessage) {
     EXPECT_EQ(changed.last().at(0).toString(), QStringLiteral("31/12/2024"));
 }
 
+// A field that holds its errors back shows them once typed in, once left, or when asked.
+TEST(ReactiveField, HeldErrorsShowAfterATouch) {
+    struct Case {
+        const char* name;
+        std::function<void(CustomReactiveTextFormField&, QLineEdit&)> touch;
+    };
+    const Case cases[] = {
+        {"typed in", [](auto&, QLineEdit& edit) { QTest::keyClicks(&edit, QStringLiteral("a")); }},
+        {"left",
+         [](auto&, QLineEdit& edit) {
+             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+             QApplication::sendEvent(&edit, &out);
+         }},
+        {"asked", [](CustomReactiveTextFormField& field, auto&) { field.revealErrors(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormControl name(QString(), {Validators::required(), Validators::minLength(3)});
+        QWidget window;
+        auto* field = new CustomReactiveTextFormField(name, QStringLiteral("Nome"), &window);
+        field->setErrorsAfterTouch(true);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(field->errorText(), QString());
+        c.touch(*field, *field->lineEdit());
+        EXPECT_FALSE(field->errorText().isEmpty());
+    }
+}
+
 TEST(ReactiveField, DigitsOnlyAndValuesSetByTheProgram) {
     FormControl number(QStringLiteral("12"), {Validators::maxLength(4)});
     CustomReactiveTextFormField field(number);
@@ -528,6 +560,40 @@ TEST(AppModal, StaysWithinItsShareOfTheWindowAndEscClosesIt) {
     QSignalSpy closedByButton(&empty, &QDialog::rejected);
     QTest::mouseClick(empty.closeButton(), Qt::LeftButton);
     EXPECT_EQ(closedByButton.count(), 1);
+}
+
+// The dimmed backdrop is drawn inside the window, once however many dialogs are open over it; the
+// dialogs themselves are opaque, so no desktop without a compositor shows them a black frame.
+TEST(AppModal, DimsTheWindowFromInsideWhileDialogsAreOpen) {
+    QWidget window;
+    window.resize(700, 450);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(ModalBackdrop::of(&window), nullptr);
+
+    CustomAppModal outer(QStringLiteral("Gerenciar empresas"), &window);
+    EXPECT_FALSE(outer.testAttribute(Qt::WA_TranslucentBackground));
+    outer.show();
+    ModalBackdrop* backdrop = ModalBackdrop::of(&window);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->isVisible());
+    EXPECT_EQ(backdrop->geometry(), window.rect());
+    const QImage drawn = backdrop->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(5, 5).alpha(), 255);
+    EXPECT_LT(drawn.pixelColor(5, 5).lightness(), 140);
+
+    {
+        CustomAppModal inner(QStringLiteral("Adicionar empresa"), &outer);
+        inner.show();
+        EXPECT_EQ(backdrop->openDialogs(), 2);
+        EXPECT_EQ(ModalBackdrop::of(&outer), nullptr);
+    }
+    // A dialog deleted while shown closes its share.
+    EXPECT_EQ(backdrop->openDialogs(), 1);
+    window.resize(800, 500);
+    EXPECT_EQ(backdrop->geometry(), window.rect());
+    outer.close();
+    EXPECT_FALSE(backdrop->isVisible());
 }
 
 TEST(Scaffold, ShowsTheLoadingTextInsteadOfTheContentWhileLoading) {

@@ -58,6 +58,7 @@
 #include "ui/report/custom_report_summary_modal.h"
 #include "ui/report/custom_vertical_step_card.h"
 #include "ui/report/device_report_create_view.h"
+#include "ui/report/report_defaults.h"
 #include "ui/report/report_screens.h"
 #include "ui/report_test_support.h"
 #include "ui/shell/custom_notification_dialog.h"
@@ -196,9 +197,11 @@ protected:
         return wizard->stepPage()->findChild<CustomReactiveTextFormField*>(name);
     }
 
+    // Types over what the field holds (the name comes filled in), as the user who selects it.
     static void type(CustomReactiveTextFormField* field, const QString& text) {
         ASSERT_NE(field, nullptr);
         field->editor()->setFocus();
+        QTest::keySequence(field->editor(), QKeySequence::SelectAll);
         QTest::keyClicks(field->editor(), text);
     }
 
@@ -303,7 +306,14 @@ TEST_F(ReportWizard, StepCardMarksThePendingNameAfterAJumpToTheLastStep) {
     EXPECT_EQ(card->markOf(0), CustomVerticalStepCard::Mark::number);
     EXPECT_EQ(card->indicatorColor(0), QColor(166, 32, 23));
     EXPECT_EQ(card->indicatorColor(1), QColor(217, 217, 217));
-    EXPECT_EQ(field(wizard, "nameControl")->errorText(), "Este campo é obrigatório");
+    // The name comes made from the test; emptied, it is required, and says so at once.
+    CustomReactiveTextFormField* name = field(wizard, "nameControl");
+    EXPECT_EQ(name->errorText(), "");
+    name->editor()->setFocus();
+    QTest::keySequence(name->editor(), QKeySequence::SelectAll);
+    QTest::keyClick(name->editor(), Qt::Key_Backspace);
+    EXPECT_EQ(wizard->report()->name, "");
+    EXPECT_EQ(name->errorText(), "Este campo é obrigatório");
 
     // Straight from the first step to the last by the card; no step blocks the way.
     clickStep(wizard, 3);
@@ -448,7 +458,7 @@ TEST_F(ReportWizard, PickedCompanyBringsItsRegistrationNumberAndLogo) {
     screenshot("wizard_company_picked");
 
     // What is typed afterwards is the report's own: the stored entry stays as it was.
-    type(field(wizard, "companyNameControl"), " Filial");
+    type(field(wizard, "companyNameControl"), "Usina Norte Filial");
     EXPECT_EQ(wizard->report()->userCompany.name, "Usina Norte Filial");
     ASSERT_EQ(users->companies().size(), 1u);
     EXPECT_EQ(users->companies()[0].name, "Usina Norte");
@@ -482,7 +492,7 @@ TEST_F(ReportWizard, DateFieldReadsTypedDatesAndFallsBackWhenCleared) {
     ASSERT_NE(wizard, nullptr);
     CustomReactiveTextFormField* date = field(wizard, "dateControl");
     ASSERT_NE(date, nullptr);
-    EXPECT_EQ(date->lineEdit()->placeholderText(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(date->lineEdit()->placeholderText(), "dd/mm/aaaa");
     const ReportPtr report = wizard->report();
     EXPECT_FALSE(report->performedAt.has_value());
 
@@ -503,6 +513,96 @@ TEST_F(ReportWizard, DateFieldReadsTypedDatesAndFallsBackWhenCleared) {
     EXPECT_EQ(date->errorText(), "Data inválida");
     EXPECT_FALSE(report->performedAt.has_value());
     screenshot("wizard_date_invalid");
+}
+
+// The common report needs no typing: the name is made from the tests, the user company and
+// operator come from the last report, the client from the last report of the same asset, and
+// "Gerar relatório" is offered from the first step on.
+TEST_F(ReportWizard, StartsFilledInAndGeneratesFromAnyStep) {
+    // Two earlier reports: one of the same asset (the first test's name), then another.
+    const auto earlierOf = [](const char* testName) {
+        TestPtr test = makeTestForDeviceType(DeviceTypeEnum::megohmmeter);
+        test->name = testName;
+        return makeReportForDeviceType(DeviceTypeEnum::megohmmeter, TestList{test});
+    };
+    {
+        ReportPtr earlier = earlierOf("ENSAIO 1");
+        earlier->userCompany.name = "Zelmor Servicos";
+        earlier->operator_.name = "Ana Lima";
+        earlier->operator_.identifier = "CREA 123";
+        earlier->clientCompany.name = "Usina Norte";
+        users->rememberReportDefaults(ReportDefaults::entryOf(*earlier));
+        ReportPtr latest = earlierOf("MOTOR 4");
+        latest->userCompany.name = "Zelmor Servicos Ltda";
+        latest->operator_.name = "Bruno Reis";
+        latest->clientCompany.name = "Cliente Sul";
+        users->rememberReportDefaults(ReportDefaults::entryOf(*latest));
+    }
+    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::megohmmeter, 2);
+    ASSERT_NE(wizard, nullptr);
+    const ReportPtr report = wizard->report();
+    const QString day =
+        report->tests.back()->createdAt->toLocalTime().date().toString("dd/MM/yyyy");
+    EXPECT_EQ(field(wizard, "nameControl")->text(), "Relatório ENSAIO 1, ENSAIO 2 - " + day);
+    EXPECT_EQ(field(wizard, "nameControl")->errorText(), "");
+    EXPECT_EQ(field(wizard, "companyNameControl")->text(), "Zelmor Servicos Ltda");
+    EXPECT_EQ(field(wizard, "operatorNameControl")->text(), "Bruno Reis");
+    EXPECT_EQ(report->operator_.identifier, "");
+    EXPECT_EQ(report->clientCompany.name, "Usina Norte");
+    ASSERT_TRUE(wizard->generateNowButton()->isVisible());
+    EXPECT_EQ(wizard->generateNowButton()->text(), "Gerar relatório");
+    screenshot("wizard_prefilled_first_step");
+
+    click(wizard->forwardButton());
+    EXPECT_EQ(field(wizard, "clientNameControl")->text(), "Usina Norte");
+
+    // No name, no shortcut; a name again, and it leads to the summary at once.
+    clickStep(wizard, 0);
+    type(field(wizard, "nameControl"), "");
+    QTest::keyClick(field(wizard, "nameControl")->editor(), Qt::Key_Backspace);
+    EXPECT_FALSE(wizard->generateNowButton()->isVisible());
+    type(field(wizard, "nameControl"), "Obra 9");
+    EXPECT_TRUE(wizard->generateNowButton()->isVisible());
+    click(wizard->generateNowButton());
+    QTRY_VERIFY(wizard->summary() != nullptr && wizard->summary()->isVisible());
+    EXPECT_EQ(wizard->currentPage(), 0);
+}
+
+// A step that was left shows the errors of its fields when the user comes back to it.
+TEST_F(ReportWizard, ALeftStepShowsItsErrorsOnReturn) {
+    DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::ttr, 1);
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(field(wizard, "dateControl")->errorText(), "");
+    wizard->report()->name.clear();
+    clickStep(wizard, 1);
+    clickStep(wizard, 0);
+    EXPECT_EQ(field(wizard, "nameControl")->errorText(), "Este campo é obrigatório");
+}
+
+// The field is masked "##/##/####": in every language it reads and shows day first, as its hint
+// says, so an edit never turns the date into another one.
+TEST_F(ReportWizard, DateFieldIsDayFirstInEveryLanguage) {
+    for (const char* locale : {"en_US", "es_ES", "pt_BR"}) {
+        FormattingLocale::setCurrent(locale);
+        DeviceReportCreateView* wizard = openWizard(DeviceTypeEnum::ttr, 1);
+        ASSERT_NE(wizard, nullptr) << locale;
+        CustomReactiveTextFormField* date = field(wizard, "dateControl");
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->lineEdit()->placeholderText(), "dd/mm/aaaa") << locale;
+        type(date, "03052024");
+        EXPECT_EQ(date->errorText(), "") << locale;
+        ASSERT_TRUE(wizard->report()->performedAt.has_value()) << locale;
+        EXPECT_EQ(wizard->report()->performedAt->date(), QDate(2024, 5, 3)) << locale;
+        type(date, "31122024");
+        EXPECT_EQ(date->errorText(), "") << locale;
+        // A step drawn afresh shows the date in the same pattern.
+        clickStep(wizard, 1);
+        clickStep(wizard, 0);
+        EXPECT_EQ(field(wizard, "dateControl")->text(), "31/12/2024") << locale;
+        NavigationController::toDispose("/app/home");
+        QCoreApplication::processEvents();
+    }
+    FormattingLocale::setCurrent("pt_BR");
 }
 
 TEST_F(ReportWizard, TabWalksTheFieldsAndEnterOnTheLastOneMovesOn) {

@@ -1,5 +1,8 @@
 #include "core/helpers/app_helper.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -29,8 +32,23 @@ void AppHelper::processScreenSize(double width, double height) {
 }
 
 void AppHelper::handleFlavor() {
-    displayAlertInfo("Versão de testes");
-    _flavor = AppFlavorEnum::dev;
+    detectFlavor();
+    if (_flavor == AppFlavorEnum::dev)
+        displayAlertInfo("Versão de testes");
+}
+
+void AppHelper::detectFlavor() {
+    // Without the application object the program's folder is unknown: a program of the build
+    // tree, a test, is the only one that runs so.
+    _flavor = QCoreApplication::instance() != nullptr
+                  ? flavorOfProgramFolder(QCoreApplication::applicationDirPath().toStdString())
+                  : AppFlavorEnum::dev;
+}
+
+AppFlavorEnum AppHelper::flavorOfProgramFolder(const std::string& folder) {
+    const QString marker =
+        QDir(QString::fromStdString(folder)).filePath(QString::fromLatin1(kSourceBuildMarker));
+    return QFileInfo::exists(marker) ? AppFlavorEnum::dev : AppFlavorEnum::production;
 }
 
 std::string AppHelper::applicationTitle() {

@@ -15,8 +15,16 @@ public:
 
     // Stores the width, the height and width / 360, and logs them.
     static void processScreenSize(double width, double height);
-    // Shows "Versão de testes" and runs the program as dev.
+    // Settles the flavour (detectFlavor), and shows "Versão de testes" when it is dev.
     static void handleFlavor();
+    // The flavour of the program running: dev when it runs from the build tree, production
+    // once installed (the package, `cmake --install`). The window's marks follow it, so the
+    // window calls this before it is built.
+    static void detectFlavor();
+    // The flavour of programs in `folder`: dev when the build tree's marker lies there.
+    static AppFlavorEnum flavorOfProgramFolder(const std::string& folder);
+    // Written by the build beside the programs it makes, and never installed.
+    static constexpr const char* kSourceBuildMarker = "zelmor-source-build";
 
     static bool isProduction() { return _flavor == AppFlavorEnum::production; }
     static AppFlavorEnum flavor() { return _flavor; }

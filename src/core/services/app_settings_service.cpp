@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 
 #include "core/helpers/system_locale.h"
+#include "core/i18n/qt_translations.h"
 #include "core/i18n/translations.h"
 #include "core/storage/local_storage_service.h"
 #include "domain/format/formatting_locale.h"
@@ -67,6 +68,7 @@ void AppSettingsService::_handleLoadedSettings() {
 void AppSettingsService::_changeLanguage(LanguageEnum language) {
     const LanguageRow& row = enumRow(language);
     FormattingLocale::setCurrent(row.formattingLocale);
+    QtTranslations::use(row.formattingLocale);
     const std::optional<AppLocale> locale = appLocaleFromCode(row.appLocaleCode);
     if (!locale) {
         // Only a language table out of step with translations.json gets here.

@@ -37,6 +37,12 @@ std::string whatDidNotRead(const std::string& key) {
     if (key == LocalStorageService::kSettingsKey) {
         return "as configurações salvas";
     }
+    if (key == LocalStorageService::kReportDefaultsKey) {
+        return "os dados dos últimos relatórios";
+    }
+    if (key == LocalStorageService::kFoldersKey) {
+        return "as últimas pastas usadas";
+    }
     return "os dados salvos em " + key;
 }
 
@@ -61,6 +67,12 @@ std::string StorageNotices::whatIsStored(const std::string& key) {
     }
     if (key == LocalStorageService::kSettingsKey) {
         return "as configurações";
+    }
+    if (key == LocalStorageService::kReportDefaultsKey) {
+        return "os dados dos últimos relatórios";
+    }
+    if (key == LocalStorageService::kFoldersKey) {
+        return "as últimas pastas usadas";
     }
     return "os dados de " + key;
 }

@@ -63,6 +63,66 @@ void UserLocalStorageService::deleteClient(const CompanyModel& client) {
     _delete(_clients, LocalStorageService::kClientsKey, client);
 }
 
+Json UserLocalStorageService::reportDefaults() {
+    try {
+        Json stored = _storage.getList(LocalStorageService::kReportDefaultsKey);
+        if (stored.is_array()) {
+            return stored;
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcUserStorage).noquote()
+            << "Reading the report defaults failed -" << error.what();
+    }
+    return Json::array();
+}
+
+void UserLocalStorageService::rememberReportDefaults(const Json& entry) {
+    Json list = reportDefaults();
+    list.push_back(entry);
+    Json kept = Json::array();
+    const std::size_t first =
+        list.size() > kMaxReportDefaults ? list.size() - kMaxReportDefaults : 0;
+    for (std::size_t at = first; at < list.size(); ++at) {
+        kept.push_back(list[at]);
+    }
+    try {
+        _storage.insertList(LocalStorageService::kReportDefaultsKey, kept);
+    } catch (const std::exception& error) {
+        qCWarning(lcUserStorage).noquote()
+            << "Storing the report defaults failed -" << error.what();
+    }
+}
+
+std::optional<std::string> UserLocalStorageService::lastFolder(std::string_view purpose) {
+    try {
+        const Json stored = _storage.getList(LocalStorageService::kFoldersKey);
+        for (const Json& entry : stored) {
+            if (entry.is_object() && entry.value("purpose", std::string()) == purpose &&
+                entry.contains("folder") && entry["folder"].is_string()) {
+                return entry["folder"].get<std::string>();
+            }
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcUserStorage).noquote() << "Reading the last folders failed -" << error.what();
+    }
+    return std::nullopt;
+}
+
+void UserLocalStorageService::rememberFolder(std::string_view purpose, const std::string& folder) {
+    Json kept = Json::array();
+    try {
+        for (const Json& entry : _storage.getList(LocalStorageService::kFoldersKey)) {
+            if (entry.is_object() && entry.value("purpose", std::string()) != purpose) {
+                kept.push_back(entry);
+            }
+        }
+        kept.push_back(Json{{"purpose", std::string(purpose)}, {"folder", folder}});
+        _storage.insertList(LocalStorageService::kFoldersKey, kept);
+    } catch (const std::exception& error) {
+        qCWarning(lcUserStorage).noquote() << "Storing the last folder failed -" << error.what();
+    }
+}
+
 void UserLocalStorageService::_load(CompanyList& list, std::string_view key) {
     list.clear();
     const Json stored = _storage.getList(key);

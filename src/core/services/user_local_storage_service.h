@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +51,17 @@ public:
     // Removes every entry with the record's id; then stores the whole list.
     void deleteCompany(const CompanyModel& company);
     void deleteClient(const CompanyModel& client);
+
+    // What the last reports were made with, oldest first, for the next report's defaults: one
+    // JSON object per report (see ReportDefaults). Empty when none was made or the list does
+    // not read. Remembering keeps the newest kMaxReportDefaults.
+    static constexpr std::size_t kMaxReportDefaults = 50;
+    Json reportDefaults();
+    void rememberReportDefaults(const Json& entry);
+
+    // The folder the user last chose for a purpose ("report", "spreadsheet"), if any.
+    std::optional<std::string> lastFolder(std::string_view purpose);
+    void rememberFolder(std::string_view purpose, const std::string& folder);
 
     const CompanyList& companies() const { return _companies; }
     const CompanyList& clients() const { return _clients; }

@@ -56,6 +56,8 @@ public:
     static constexpr std::string_view kClientsKey = "db_clients";
     static constexpr std::string_view kCompaniesKey = "db_companies";
     static constexpr std::string_view kDevicesKey = "db_devices";
+    static constexpr std::string_view kReportDefaultsKey = "db_report_defaults";
+    static constexpr std::string_view kFoldersKey = "db_folders";
     // A stored value that does not read is copied to "<key><this><time>.json" beside the boxes.
     static constexpr std::string_view kDamagedValueInfix = "-damaged-";
     static constexpr std::string_view kDamagedValueSuffix = ".json";

@@ -81,7 +81,8 @@ QDateTime ReportModel::getPerformedAt() const {
 }
 
 void ReportModel::setPerformedAtFromText(std::string_view text) {
-    performedAt = parseReportDate(text, FormattingLocale::currentId() == FormattingLocaleId::enUS);
+    // The wizard's field is day first in every language.
+    performedAt = parseReportDate(text, /*monthFirst=*/false);
 }
 
 std::optional<QDateTime> ReportModel::parseReportDate(std::string_view text, bool monthFirst) {

@@ -57,8 +57,8 @@ public:
     // The date the report shows: the typed date, or the creation date while none is typed.
     QDateTime getPerformedAt() const;
 
-    // Sets performedAt from the text of the report date field, read day first, or month first
-    // when the current formatting locale is English. Text that does not read as a date clears
+    // Sets performedAt from the text of the report date field, read day first in every language
+    // (the field shows dd/MM/yyyy whatever the locale). Text that does not read as a date clears
     // it, so the report falls back to the creation date.
     void setPerformedAtFromText(std::string_view text);
 

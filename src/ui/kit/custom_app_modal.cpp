@@ -4,10 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "ui/kit/custom_hover_icon_button.h"
+#include "ui/kit/modal_backdrop.h"
 #include "ui/styles/app_assets.h"
 #include "ui/styles/app_box.h"
 #include "ui/styles/app_colors.h"
@@ -18,8 +21,9 @@ namespace zelmor {
 
 namespace {
 
-// Room around the card for its shadow.
-constexpr int kShadowMargin = 12;
+// No room around the card: a dialog is a window of its own, and the corners outside its rounded
+// card are cut away by a mask, not left transparent (without a compositor they would show black).
+constexpr int kShadowMargin = 0;
 
 // The off-white card with the red header band painted across its top.
 class ModalCard : public QWidget {
@@ -46,12 +50,11 @@ CustomAppModal::CustomAppModal(const QString& title, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName("customAppModal");
     setModal(true);
-    setAttribute(Qt::WA_TranslucentBackground);
+    ModalBackdrop::attach(*this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin);
     _card = new ModalCard(this);
-    AppBox::applyCardShadow(*_card);
     outer->addWidget(_card);
 
     auto* column = new QVBoxLayout(_card);
@@ -124,6 +127,12 @@ void CustomAppModal::setPreferredSize(QSize size) {
     _preferred = size;
     if (isVisible())
         _applySizeLimits();
+}
+
+void CustomAppModal::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    setMask(QRegion(
+        AppBox::roundedPath(QRectF(rect()), AppBox::radiusMedium).toFillPolygon().toPolygon()));
 }
 
 void CustomAppModal::showEvent(QShowEvent* event) {

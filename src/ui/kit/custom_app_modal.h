@@ -42,6 +42,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // The scrolled area that holds the content.
     QScrollArea* contentScroll() const { return _scrollArea; }
 

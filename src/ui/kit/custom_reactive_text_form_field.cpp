@@ -35,6 +35,7 @@ CustomReactiveTextFormField::CustomReactiveTextFormField(FormControl& control,
     _line = new QLineEdit(this);
     _line->setObjectName("fieldEdit");
     connect(_line, &QLineEdit::textEdited, this, &CustomReactiveTextFormField::_edited);
+    _line->installEventFilter(this);
     column->addWidget(_line);
     setFocusProxy(_line);
 
@@ -73,6 +74,25 @@ void CustomReactiveTextFormField::setHint(const QString& hint) {
         _line->setPlaceholderText(hint);
 }
 
+void CustomReactiveTextFormField::setErrorsAfterTouch(bool afterTouch) {
+    _errorsHeld = afterTouch;
+    _refreshLook();
+}
+
+void CustomReactiveTextFormField::revealErrors() {
+    if (!_errorsHeld)
+        return;
+    _errorsHeld = false;
+    _refreshLook();
+}
+
+bool CustomReactiveTextFormField::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving the field counts as touching it, typed in or not.
+    if (event->type() == QEvent::FocusOut && watched == editor())
+        revealErrors();
+    return QWidget::eventFilter(watched, event);
+}
+
 void CustomReactiveTextFormField::setMask(const QString& pattern) {
     _mask = pattern;
     if (_line != nullptr)
@@ -104,13 +124,15 @@ void CustomReactiveTextFormField::setMaxLines(int lines) {
             if (!_writing)
                 _edited(_multi->toPlainText());
         });
+        _multi->installEventFilter(this);
         column->replaceWidget(old, _multi);
         _line = nullptr;
         delete old;
     } else if (lines == 1 && _multi != nullptr) {
         _line = new QLineEdit(this);
         _line->setObjectName("fieldEdit");
-            connect(_line, &QLineEdit::textEdited, this, &CustomReactiveTextFormField::_edited);
+        connect(_line, &QLineEdit::textEdited, this, &CustomReactiveTextFormField::_edited);
+        _line->installEventFilter(this);
         column->replaceWidget(old, _line);
         _multi = nullptr;
         delete old;
@@ -136,6 +158,7 @@ QString CustomReactiveTextFormField::_filtered(const QString& raw) const {
 }
 
 void CustomReactiveTextFormField::_edited(const QString& raw) {
+    _errorsHeld = false;
     const QString value = _filtered(raw);
     if (value != raw) {
         _writing = true;
@@ -172,8 +195,9 @@ void CustomReactiveTextFormField::_showControl() {
 }
 
 void CustomReactiveTextFormField::_refreshLook() {
-    const QString message =
-        _control != nullptr ? ValidatorHelper::getErrorMessageFromControl(*_control) : QString();
+    const QString message = _control != nullptr && !_errorsHeld
+                                ? ValidatorHelper::getErrorMessageFromControl(*_control)
+                                : QString();
     _error->setText(message);
     _error->setVisible(!message.isEmpty());
     QWidget* edit = editor();

@@ -33,6 +33,11 @@ public:
     // RegexConstants::kNumberOnly; empty accepts everything.
     void setAllowedCharacters(const QString& pattern);
 
+    // A form that opens with empty required fields keeps their errors back until the user has
+    // typed in the field or left it, or until revealErrors() (the form was left or sent).
+    void setErrorsAfterTouch(bool afterTouch);
+    void revealErrors();
+
     QString text() const;
     QString errorText() const;
     // The single-line editor; null while the field is multi-line.
@@ -46,6 +51,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _edited(const QString& raw);
@@ -63,6 +69,7 @@ private:
     QString _hint;
     int _maxLines = 1;
     bool _focusAsked = false;
+    bool _errorsHeld = false;
     bool _writing = false;
 };
 

@@ -149,9 +149,17 @@ void CompanyListModal::openForm(std::optional<std::size_t> index) {
     std::optional<CompanyModel> entry;
     if (index)
         entry = entries[*index];
+    // Editing the entry that is selected edits the selection too: it stays selected and "Salvar"
+    // hands on the new values, not the ones from before the edit.
+    const bool editsSelection = entry && entry->isEqual(_company);
     _form = new CustomCompanyUpdateModal(
         _kind.kindWord, entry,
-        [this](const CompanyModel& edited) { (_storage.*_kind.save)(edited); }, this);
+        [this, editsSelection](const CompanyModel& edited) {
+            if (editsSelection)
+                _company.updateFromClone(edited);
+            (_storage.*_kind.save)(edited);
+        },
+        this);
     _form->setAttribute(Qt::WA_DeleteOnClose);
     _form->open();
 }

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "domain/format/date_time_extension.h"
 #include "domain/models/report_ground_meter_model.h"
 #include "report/pdf_service.h"
 #include "ui/kit/custom_reactive_text_form_field.h"
@@ -68,17 +67,25 @@ CustomReportInfoView::CustomReportInfoView(ReportModel& report, const ReportWiza
                         })});
     general->addWidget(name, 0, 0);
 
+    // The field is masked "##/##/####" in every language, so it shows and reads its own pattern,
+    // day first: a locale's short date (3/5/2024 in English) would re-mask into another date.
     auto* dateControl = new FormControl(
-        report.performedAt ? QString::fromStdString(DateTimeExtension::getDate(report.performedAt))
-                           : QString(),
-        {TextFieldValidatorHelper::dateValidator()}, this);
+        report.performedAt ? report.performedAt->date().toString(kDatePattern) : QString(),
+        {Validators::custom([](const FormControl& control) {
+            const QString text = control.value().trimmed();
+            if (text.isEmpty() ||
+                ReportModel::parseReportDate(text.toStdString(), /*monthFirst=*/false))
+                return QString();
+            return QStringLiteral("Data inválida");
+        })},
+        this);
     dateControl->setObjectName("dateControl");
     auto* date =
         new CustomReactiveTextFormField(*dateControl, QStringLiteral("Data do relatório"), this);
     date->setObjectName("dateControl");
     date->setMask(InputMasks::kDate);
     date->setAllowedCharacters(RegexConstants::kNumberOnly);
-    date->setHint(QString::fromStdString(DateTimeExtension::getDate(QDateTime::currentDateTime())));
+    date->setHint(kDateHint);
     date->setFixedWidth(kDateFieldWidth);
     connect(date, &CustomReactiveTextFormField::changed, this,
             [&report](const QString& text) { report.setPerformedAtFromText(text.toStdString()); });

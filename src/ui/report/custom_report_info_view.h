@@ -21,6 +21,9 @@ class CustomReportInfoView : public QWidget {
 
 public:
     static constexpr int kDateFieldWidth = 300;
+    // The date field's pattern in every language, and the hint that says so.
+    static constexpr char kDatePattern[] = "dd/MM/yyyy";
+    static constexpr char kDateHint[] = "dd/mm/aaaa";
 
     CustomReportInfoView(ReportModel& report, const ReportWizardKind& kind,
                          UserLocalStorageService& storage, QWidget* parent = nullptr);

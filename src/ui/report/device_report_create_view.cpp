@@ -1,5 +1,7 @@
 #include "ui/report/device_report_create_view.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -7,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/judgement/judgement_criteria_store.h"
+#include "core/services/user_local_storage_service.h"
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
 #include "report/pdf_service.h"
@@ -20,6 +23,7 @@
 #include "ui/report/custom_report_other_view.h"
 #include "ui/report/custom_report_summary_modal.h"
 #include "ui/report/custom_vertical_step_card.h"
+#include "ui/report/report_defaults.h"
 #include "ui/report/report_form_parts.h"
 #include "ui/report/report_generation.h"
 #include "ui/shell/custom_notification_dialog.h"
@@ -40,6 +44,7 @@ DeviceReportCreateView::DeviceReportCreateView(const ReportWizardKind& kind, Dev
     : QWidget(parent), _kind(kind), _storage(storage) {
     setObjectName("deviceReportCreateView");
     _report = makeReportForDeviceType(kind.type, cubit.state().openTests.value_or(TestList{}));
+    ReportDefaults::apply(*_report, _storage.reportDefaults(), QDate::currentDate());
     // The report judges by the criteria the result screen showed for the same asset.
     if (!_report->tests.empty() && _report->tests.front()) {
         _report->verdictCriteria =
@@ -75,6 +80,12 @@ DeviceReportCreateView::DeviceReportCreateView(const ReportWizardKind& kind, Dev
     auto* footer = new QHBoxLayout;
     footer->setSpacing(AppSpace::l);
     footer->addStretch(1);
+    // Once nothing required is missing, the report can be made from any step.
+    _generateNow = reportSecondaryButton(QStringLiteral("Gerar relatório"));
+    _generateNow->setObjectName("reportGenerateNow");
+    _generateNow->setFixedWidth(kFooterButtonWidth);
+    connect(_generateNow, &QAbstractButton::clicked, this, &DeviceReportCreateView::_finish);
+    footer->addWidget(_generateNow);
     _back = reportSecondaryButton(QStringLiteral("Voltar"));
     _back->setObjectName("reportBack");
     _back->setFixedWidth(kFooterButtonWidth);
@@ -105,6 +116,7 @@ void DeviceReportCreateView::_recomputeStatus() {
 void DeviceReportCreateView::goToStep(int step) {
     if (step < 0 || step >= _kind.stepCount())
         return;
+    _stepsLeft[static_cast<std::size_t>(_currentPage)] = true;
     _currentPage = step;
     _recomputeStatus();
     _rebuild();
@@ -116,6 +128,12 @@ void DeviceReportCreateView::forward() {
         goToStep(_currentPage + 1);
         return;
     }
+    _finish();
+}
+
+void DeviceReportCreateView::_finish() {
+    // Whatever was left unseen counts as seen now: its errors show.
+    std::fill(_stepsLeft.begin(), _stepsLeft.end(), true);
     _recomputeStatus();
     _rebuild();
     for (int step = 0; step < _kind.stepCount(); ++step) {
@@ -162,6 +180,11 @@ void DeviceReportCreateView::_rebuild() {
     holderLayout->addWidget(page);
     _pageScroll->setWidget(holder);
     _page = page;
+    // A step opened for the first time does not greet the user with errors of fields he has not
+    // reached yet; they show once he touches a field or leaves the step.
+    const bool held = !_stepsLeft[static_cast<std::size_t>(_currentPage)];
+    for (CustomReactiveTextFormField* field : page->findChildren<CustomReactiveTextFormField*>())
+        field->setErrorsAfterTouch(held);
     if (!sameStep) {
         // A new step starts with its first field, so the user can type at once.
         if (auto* first = page->findChild<CustomReactiveTextFormField*>()) {
@@ -179,6 +202,13 @@ void DeviceReportCreateView::_rebuild() {
     const bool last = _currentPage == _kind.stepCount() - 1;
     _forward->setText(last ? QStringLiteral("Gerar relatório") : QStringLiteral("Avançar"));
     _back->setEnabled(_currentPage > 0);
+    _refreshGenerateNow();
+}
+
+void DeviceReportCreateView::_refreshGenerateNow() {
+    // The forward button itself reads "Gerar relatório" on the last step.
+    const bool last = _currentPage == _kind.stepCount() - 1;
+    _generateNow->setVisible(!last && !_report->name.empty());
 }
 
 QWidget* DeviceReportCreateView::_buildPage() {
@@ -204,6 +234,9 @@ QWidget* DeviceReportCreateView::_buildPage() {
         connect(page, &CustomReportInfoView::rebuildRequested, this, rebuildLater);
         connect(page, &CustomReportInfoView::forwardRequested, this,
                 &DeviceReportCreateView::forward);
+        if (CustomReactiveTextFormField* nameField = page->field("nameControl"))
+            connect(nameField, &CustomReactiveTextFormField::changed, this,
+                    &DeviceReportCreateView::_refreshGenerateNow);
         return page;
     }
     if (_currentPage == 1) {
@@ -232,6 +265,7 @@ void DeviceReportCreateView::generate() {
     // a second generation of the same file.
     if (AppWrapCubit::isLoadingActive() || PdfService::instance().pendingRequests() > 0)
         return;
+    _storage.rememberReportDefaults(ReportDefaults::entryOf(*_report));
     generateReportPdf(_report);
 }
 

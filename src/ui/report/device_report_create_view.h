@@ -49,6 +49,9 @@ public:
     CustomButton* leaveButton() const { return _leave; }
     CustomButton* backButton() const { return _back; }
     CustomButton* forwardButton() const { return _forward; }
+    // "Gerar relatório" beside "Avançar" on the steps before the last, shown once the report has
+    // its name.
+    CustomButton* generateNowButton() const { return _generateNow; }
     CustomVerticalStepCard* stepCard() const { return _stepCard; }
     // The current step's form.
     QWidget* stepPage() const { return _page; }
@@ -57,6 +60,10 @@ public:
 
 private:
     void _recomputeStatus();
+    // "Gerar relatório", from the last step or any other: the summary, unless something is
+    // pending.
+    void _finish();
+    void _refreshGenerateNow();
     void _rebuild();
     QWidget* _buildPage();
     void _confirmLeave();
@@ -72,6 +79,9 @@ private:
     // The step the page on screen shows; -1 before the first.
     int _shownPage = -1;
     std::vector<bool> _stepsStatus = std::vector<bool>(4, true);
+    // The steps the user has left (or everything, once he asked for the report): their fields
+    // show their errors from the start.
+    std::vector<bool> _stepsLeft = std::vector<bool>(4, false);
 
     QHBoxLayout* _body = nullptr;
     QScrollArea* _pageScroll = nullptr;
@@ -80,6 +90,7 @@ private:
     CustomButton* _leave = nullptr;
     CustomButton* _back = nullptr;
     CustomButton* _forward = nullptr;
+    CustomButton* _generateNow = nullptr;
     QPointer<CustomReportSummaryModal> _summary;
     QPointer<CustomNotificationDialog> _leaveConfirmation;
 };

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/kit/modal_backdrop.h"
 #include "ui/shell/shell_palette.h"
 #include "ui/styles/icon_helper.h"
 
@@ -35,6 +36,7 @@ QPixmap loadPicture(const QString& path) {
 
 CustomNotificationDialog::CustomNotificationDialog(Content content, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), _content(std::move(content)) {
+    ModalBackdrop::attach(*this);
     setObjectName("customNotificationDialog");
     setModal(true);
     setMinimumHeight(150);
