@@ -30,7 +30,7 @@ bool isAsset(const Json& entry, std::string_view asset) {
 
 // The stored list; empty when the box cannot be read (it did not open at start-up), so that a
 // screen still judges, by the defaults.
-Json storedList(const LocalStorageService& storage) {
+Json storedList(LocalStorageService& storage) {
     try {
         return storage.getList(JudgementCriteriaStore::kCriteriaKey);
     } catch (const std::exception& error) {
