@@ -321,7 +321,11 @@ TEST_F(PictureControls, PictureDialogFitsShortAndTallWindows) {
         ASSERT_NE(dialog, nullptr);
         picker.next = file("red.png");
         click(dialog->pickArea());
-        QTest::qWait(100);
+        // The picture gives up its room once the dialog has been laid out at its size, a turn
+        // of the event loop after it shows; on a busy machine that comes late.
+        auto* scroll = dialog->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
         const int side = dialog->pickArea()->width();
         if (c.pictureShrinks) {
             EXPECT_LT(side, CustomImageUpdateModal::kPictureArea - 40);
@@ -331,9 +335,6 @@ TEST_F(PictureControls, PictureDialogFitsShortAndTallWindows) {
         }
         EXPECT_EQ(dialog->pickArea()->height(), side);
         EXPECT_TRUE(dialog->pickArea()->showsPicture());
-        auto* scroll = dialog->findChild<QScrollArea*>();
-        ASSERT_NE(scroll, nullptr);
-        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
         saveScreenshot(*dialog, QString("picture_dialog_window_%1").arg(c.windowHeight));
         click(dialog->cancelButton());
         QTRY_VERIFY(card->dialog() == nullptr);
