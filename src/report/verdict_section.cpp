@@ -48,8 +48,8 @@ void placeForTest(PdfController& pdf, const ReportModel& report, std::size_t ind
         "Parecer técnico",
         buildKeyValueSingleGrid(
             {{"Parecer do ensaio", std::string(enumDisplay(judgement.verdict))}})));
-    PdfTable table = buildGridDynamicColumns({"Verificação", "Valor", "Limite", "Parecer"},
-                                             std::move(rows), {4, 2, 2, 2});
+    PdfTable table = buildGrid({"Verificação", "Valor", "Limite", "Parecer"},
+                               TableRows(std::move(rows)), {4, 2, 2, 2});
     pdf.addTableSync(std::move(table));
     if (!bases.empty()) {
         pdf.addSync(ReportPdfService::titled("Fundamentos", buildTextContainer(bases)));
