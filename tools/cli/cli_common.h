@@ -9,6 +9,7 @@ class QApplication;
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/judgement/judgement_criteria.h"
@@ -63,6 +64,16 @@ std::optional<std::vector<TestPtr>> loadLogs(const std::vector<std::string>& fil
 // path for a wrong key or value) has been printed.
 std::optional<JudgementCriteria> readCriteriaFile(const std::string& file,
                                                   std::string_view command);
+
+// The command line of a command that judges logs (judge, history): files, --json and the
+// criteria of --criteria, the defaults without it.
+struct JudgingCommandLine {
+    CommandLine line;
+    JudgementCriteria criteria;
+};
+// The parsed command line, or the exit status once the reason has been printed.
+std::variant<JudgingCommandLine, int> parseJudgingCommandLine(const std::vector<std::string>& args,
+                                                              const std::string& command);
 
 int runInspect(const std::vector<std::string>& args);
 int runShow(const std::vector<std::string>& args);

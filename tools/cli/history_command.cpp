@@ -78,22 +78,11 @@ void printHistory(std::ostream& out, const AssetHistory& history) {
 // Groups the logs found under the paths by asset and prints each asset's history: figures,
 // changes, alerts, verdicts and calibration, tests in date order.
 int runHistory(const std::vector<std::string>& args) {
-    const std::optional<CommandLine> parsed =
-        parseCommandLine(args, "history", {"--json"}, {"--criteria"});
-    if (!parsed)
-        return kExitUsage;
-    if (parsed->files.empty() ||
-        (parsed->options.contains("--criteria") && parsed->option("--criteria").empty())) {
-        printUsage();
-        return kExitUsage;
-    }
-    JudgementCriteria criteria;
-    if (parsed->options.contains("--criteria")) {
-        const auto read = readCriteriaFile(parsed->option("--criteria"), "history");
-        if (!read)
-            return kExitFailed;
-        criteria = *read;
-    }
+    auto judging = parseJudgingCommandLine(args, "history");
+    if (const int* status = std::get_if<int>(&judging))
+        return *status;
+    const CommandLine* const parsed = &std::get<JudgingCommandLine>(judging).line;
+    const JudgementCriteria& criteria = std::get<JudgingCommandLine>(judging).criteria;
 
     std::vector<TestPtr> tests;
     std::vector<std::string> files;

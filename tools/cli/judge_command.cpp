@@ -87,11 +87,10 @@ std::optional<JudgementCriteria> readCriteriaFile(const std::string& file,
     }
 }
 
-// Judges the logs together against the criteria (the defaults, or those of --criteria) and
-// prints every check with the rule it comes from.
-int runJudge(const std::vector<std::string>& args) {
-    const std::optional<CommandLine> parsed =
-        parseCommandLine(args, "judge", {"--json"}, {"--criteria"});
+std::variant<JudgingCommandLine, int> parseJudgingCommandLine(const std::vector<std::string>& args,
+                                                              const std::string& command) {
+    std::optional<CommandLine> parsed =
+        parseCommandLine(args, command, {"--json"}, {"--criteria"});
     if (!parsed)
         return kExitUsage;
     if (parsed->files.empty() ||
@@ -99,13 +98,24 @@ int runJudge(const std::vector<std::string>& args) {
         printUsage();
         return kExitUsage;
     }
-    JudgementCriteria criteria;
-    if (parsed->options.contains("--criteria")) {
-        const auto read = readCriteriaFile(parsed->option("--criteria"), "judge");
+    JudgingCommandLine judging{std::move(*parsed), JudgementCriteria()};
+    if (judging.line.options.contains("--criteria")) {
+        const auto read = readCriteriaFile(judging.line.option("--criteria"), command);
         if (!read)
             return kExitFailed;
-        criteria = *read;
+        judging.criteria = *read;
     }
+    return judging;
+}
+
+// Judges the logs together against the criteria (the defaults, or those of --criteria) and
+// prints every check with the rule it comes from.
+int runJudge(const std::vector<std::string>& args) {
+    auto judging = parseJudgingCommandLine(args, "judge");
+    if (const int* status = std::get_if<int>(&judging))
+        return *status;
+    const CommandLine* const parsed = &std::get<JudgingCommandLine>(judging).line;
+    const JudgementCriteria& criteria = std::get<JudgingCommandLine>(judging).criteria;
     const std::optional<std::vector<TestPtr>> tests = loadLogs(parsed->files, "judge");
     if (!tests)
         return kExitFailed;
