@@ -30,6 +30,33 @@ JudgementCriteria criteriaOf(const ReportModel& report) {
     }
 }
 
+std::vector<std::string> overallVerdictTexts(const ReportModel& report) {
+    std::vector<std::string> texts;
+    if (!report.hasVerdict) {
+        return texts;
+    }
+    for (const TestJudgement& judgement : Judgement::judgeTests(report.tests, criteriaOf(report))) {
+        texts.emplace_back(enumDisplay(judgement.verdict));
+    }
+    return texts;
+}
+
+PdfTable testsGrid(const ReportModel& report, std::vector<std::string> header,
+                   std::vector<std::vector<std::string>> rows, std::vector<int> weights) {
+    const std::vector<std::string> verdicts = overallVerdictTexts(report);
+    if (!verdicts.empty()) {
+        header.emplace_back("Parecer");
+        if (!weights.empty()) {
+            // As wide as the widest two-unit column: "Não aplicável" fits on one line.
+            weights.push_back(2);
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].push_back(i < verdicts.size() ? verdicts[i] : std::string());
+        }
+    }
+    return buildGrid(std::move(header), TableRows(std::move(rows)), std::move(weights));
+}
+
 void placeForTest(PdfController& pdf, const ReportModel& report, std::size_t index) {
     if (!report.hasVerdict || index >= report.tests.size()) {
         return;

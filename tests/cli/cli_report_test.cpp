@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <QDir>
 #include <QImage>
@@ -370,6 +372,70 @@ TEST_F(CliReport, UsageErrorsExitWithTwo) {
         EXPECT_FALSE(run.errors.empty());
     }
     EXPECT_TRUE(written().empty());
+}
+
+// The tests table lists each test's overall verdict in a last column "Parecer", beside the
+// test's own values; without verdicts the table keeps its eight columns.
+TEST_F(CliReport, TestsTableEndsWithEachTestsVerdictWhenTheReportHasVerdicts) {
+    const QString failing = log("1.LOG", TestLogBuilder::megohmmeter()
+                                             .name("MOTOR 1")
+                                             .infoF32(30, 1.6f)
+                                             .infoF32(34, 1.3f)
+                                             .megohmmeterEntry(4e6f, 1e-6f, 1000.0f, 50)
+                                             .megohmmeterEntry(6e6f, 1e-6f, 1000.0f, 70));
+    const QString other = megohmmeterLog("2.LOG", "MOTOR 2");
+    const QString criteria = _in.filePath("criteria.json");
+    std::ofstream(criteria.toStdString()) << R"({"insulation": {"insulationClass": "F"}})";
+    const std::vector<std::string> titles = {"Nome do teste", "Data", "Duração", "R", "V", "I",
+                                             "DAI",           "P.I"};
+    // The table's header row, read back.
+    const auto headerOf = [](const testing::PdfText& pdf) -> std::optional<testing::PdfRow> {
+        for (const testing::PdfRow& row : pdf.rows()) {
+            if (row.joined().startsWith("Nomedoteste")) {
+                return row;
+            }
+        }
+        return std::nullopt;
+    };
+
+    const QString json = reportFile(R"({"name": "Motores", "hasTableResult": false})");
+    const CliRun run = runCli(
+        {"report", "--out", _out.path(), "--report", json, "--criteria", criteria, failing, other});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const QString path = QString::fromStdString(run.out).trimmed();
+    const testing::PdfText pdf = testing::readPdfText(path);
+    const auto header = headerOf(pdf);
+    ASSERT_TRUE(header.has_value());
+    std::vector<std::string> withVerdict = titles;
+    withVerdict.push_back("Parecer");
+    EXPECT_EQ(header->joined().toStdString(), testing::joinedCells(withVerdict).toStdString());
+    const testing::PdfWord title = header->words.back();
+    EXPECT_EQ(title.page, 1);
+    // The column stays inside the page, its title on one line.
+    EXPECT_LT(title.xMax, std::stod(testing::readPdfInfo(path).at("Page size").substr(0, 6)));
+    // MOTOR 1's index of polarization 1,60 fails class F: its row ends with its verdict, under
+    // the column's title.
+    bool found = false;
+    for (const testing::PdfRow& row : pdf.rows()) {
+        if (row.words.front().text == "MOTOR" && row.words.front().page == title.page &&
+            row.words.front().yMin > title.yMax && row.joined().contains("1,60")) {
+            found = true;
+            EXPECT_EQ(row.words.back().text.toStdString(), "Reprovado")
+                << row.joined().toStdString();
+            EXPECT_LT(std::abs(row.words.back().xMin - title.xMin), 40.0);
+        }
+    }
+    EXPECT_TRUE(found);
+
+    const QString without =
+        reportFile(R"({"name": "Sem parecer", "hasTableResult": false, "hasVerdict": false})");
+    const CliRun plain =
+        runCli({"report", "--out", _out.path(), "--report", without, failing, other});
+    ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+    const auto plainHeader =
+        headerOf(testing::readPdfText(QString::fromStdString(plain.out).trimmed()));
+    ASSERT_TRUE(plainHeader.has_value());
+    EXPECT_EQ(plainHeader->joined().toStdString(), testing::joinedCells(titles).toStdString());
 }
 
 }  // namespace

@@ -57,10 +57,10 @@ void MegohmmeterPdfService::_handleMultipleTestsResults(PdfController& pdf,
     }
     pdf.addBlankPageIfLessThan(kTestMinHeight);
     if (report.hasTableTests) {
-        PdfTable table =
-            buildGrid({"Nome do teste", "Data", "Duração", "R", "V", "I", "DAI", "P.I"},
-                      TableRows(TestListExtension::getMegohmmeterMergedTableData(report.tests)),
-                      {2, 2, 2, 1, 1, 1, 1, 1});
+        PdfTable table = VerdictSection::testsGrid(
+            report, {"Nome do teste", "Data", "Duração", "R", "V", "I", "DAI", "P.I"},
+            TestListExtension::getMegohmmeterMergedTableData(report.tests),
+            {2, 2, 2, 1, 1, 1, 1, 1});
         // The title sits directly on the table (no gap) and goes wherever its first rows go.
         table.lead = buildTitle("Tabela de ensaios");
         pdf.addTableSync(std::move(table));
