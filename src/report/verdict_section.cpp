@@ -62,7 +62,7 @@ void placeForTest(PdfController& pdf, const ReportModel& report, std::size_t ind
         return;
     }
     const TestJudgement judgement =
-        Judgement::judgeTests(report.tests, criteriaOf(report)).at(index);
+        Judgement::judgeTestAmong(report.tests, index, criteriaOf(report));
     std::vector<std::vector<std::string>> rows;
     std::string bases;
     for (const CheckResult& check : judgement.checks) {

@@ -524,19 +524,30 @@ VerdictEnum overallVerdict(const std::vector<CheckResult>& checks) {
     return VerdictEnum::notApplicable;
 }
 
-std::vector<TestJudgement> judgeTests(const std::vector<TestPtr>& tests,
-                                      const JudgementCriteria& criteria) {
+static std::vector<const TestModel*> judgedTogether(const std::vector<TestPtr>& tests) {
     std::vector<const TestModel*> together;
     for (const TestPtr& test : tests) {
         if (test)
             together.push_back(test.get());
     }
+    return together;
+}
+
+std::vector<TestJudgement> judgeTests(const std::vector<TestPtr>& tests,
+                                      const JudgementCriteria& criteria) {
+    const std::vector<const TestModel*> together = judgedTogether(tests);
     std::vector<TestJudgement> judgements;
     judgements.reserve(tests.size());
     for (const TestPtr& test : tests) {
         judgements.push_back(test ? judgeWith(*test, criteria, together) : TestJudgement{});
     }
     return judgements;
+}
+
+TestJudgement judgeTestAmong(const std::vector<TestPtr>& tests, std::size_t index,
+                             const JudgementCriteria& criteria) {
+    const TestPtr& test = tests.at(index);
+    return test ? judgeWith(*test, criteria, judgedTogether(tests)) : TestJudgement{};
 }
 
 TestJudgement judgeTest(const TestModel& test, const JudgementCriteria& criteria) {

@@ -68,6 +68,10 @@ VerdictEnum overallVerdict(const std::vector<CheckResult>& checks);
 // "not applicable" with the reason in the basis.
 std::vector<TestJudgement> judgeTests(const std::vector<TestPtr>& tests,
                                       const JudgementCriteria& criteria);
+// The test at `index` judged among `tests`, as judgeTests judges it, without judging the others:
+// a report places one test's verdict at a time.
+TestJudgement judgeTestAmong(const std::vector<TestPtr>& tests, std::size_t index,
+                             const JudgementCriteria& criteria);
 // One test on its own.
 TestJudgement judgeTest(const TestModel& test, const JudgementCriteria& criteria);
 
