@@ -8,6 +8,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include "core/adapters/test_file_adapter.h"
 #include "core/helpers/app_helper.h"
 #include "core/services/test_file_service.h"
 #include "kovu_comm_usb/usb_device_service.h"
@@ -79,9 +80,43 @@ void DeviceTestEraser::erase(const DevicePtr& device, const TestPtr& test, Done 
         _finish(pending, false);
         return;
     }
+    if (pending->path.empty()) {
+        _send(pending);
+        return;
+    }
+    // The command names a test number only. Just after a re-plug, before the drive's scan ends,
+    // the list can still show a recording that the instrument has since replaced under the same
+    // number: the drive's file must still hold the listed recording, or the command would erase
+    // another test.
+    const fs::path log = pending->path;
+    const std::string recording = test->getIdTestRecording();
+    offThread(
+        this,
+        [log, recording] {
+            try {
+                return TestFileAdapter::readHeadFromFile(log)->getIdTestRecording() == recording;
+            } catch (...) {
+                return false;
+            }
+        },
+        [this, pending](bool same) {
+            if (!same) {
+                _finish(pending, false);
+                return;
+            }
+            _send(pending);
+        });
+}
+
+void DeviceTestEraser::_send(const std::shared_ptr<Pending>& pending) {
+    const DevicePtr& device = pending->device;
+    if (!device->isConnected()) {
+        _finish(pending, false);
+        return;
+    }
     QPointer<DeviceTestEraser> self(this);
     try {
-        UsbDeviceService::deleteTest(*device, *test, [self, pending](bool sent) {
+        UsbDeviceService::deleteTest(*device, *pending->test, [self, pending](bool sent) {
             if (!self)
                 return;
             if (!sent) {

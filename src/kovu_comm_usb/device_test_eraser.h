@@ -47,6 +47,7 @@ public:
 private:
     struct Pending;
 
+    void _send(const std::shared_ptr<Pending>& pending);
     void _check(const std::shared_ptr<Pending>& pending);
     void _finish(const std::shared_ptr<Pending>& pending, bool erased);
     void _eraseAfterCopy(const DevicePtr& device, const TestPtr& test, Done done);

@@ -116,6 +116,38 @@ TEST_F(DeviceLinkEndToEnd, CommandsReachTheInstrument) {
     EXPECT_FALSE(fs::exists(secondLog));
 }
 
+// The delete command names a number only: when the drive's file under the listed path holds
+// another recording than the one listed (the instrument recorded anew under that number since
+// the list was made), nothing is sent and the new recording stays.
+TEST_F(DeviceLinkEndToEnd, ADeleteNeverErasesARecordingOtherThanTheListedOne) {
+    Simulator sim(simArguments(2));
+    const DevicePtr device = waitForDevice("ZLM-0001");
+    ASSERT_TRUE(device) << sim.output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device->tests->size() == 2; }, 10000));
+
+    const TestPtr listed = device->tests->front();
+    const fs::path log = listed->pathDevice;
+    const fs::path other = device->tests->at(1)->pathDevice;
+    fs::copy_file(other, log, fs::copy_options::overwrite_existing);
+    const auto newRecording = fs::file_size(log);
+
+    AlertRecorder alerts;
+    DeviceTestEraser eraser(*tests);
+    std::optional<bool> erased;
+    eraser.erase(device, listed, [&](bool done) { erased = done; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return erased.has_value(); }, 10000)) << sim.output();
+    EXPECT_FALSE(*erased);
+    EXPECT_EQ(sim.output().find("delete"), std::string::npos) << sim.output();
+    ASSERT_TRUE(fs::exists(log));
+    EXPECT_EQ(fs::file_size(log), newRecording);
+    EXPECT_EQ(listed->pathDevice, log.string());
+    EXPECT_EQ(device->testsNumber, 2);
+    ASSERT_TRUE(alerts.waitFor(1));
+    EXPECT_EQ(alerts.alerts().back(),
+              AlertRecorder::Alert(ResponseStatusEnum::failed,
+                                   "Ensaio " + listed->name + " não foi excluído do dispositivo"));
+}
+
 // An instrument that does not erase, a language the program cannot read and a command around
 // an unplug: nothing is shown as done that was not, and nothing unread is written back.
 TEST_F(DeviceLinkEndToEnd, WhatTheInstrumentDidNotTakeIsNeverShownAsDone) {
