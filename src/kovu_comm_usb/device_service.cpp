@@ -70,7 +70,12 @@ void DeviceService::_loadDevicesHistory() {
         return;
     }
     if (!stored.is_array() || stored.empty()) return;
-    for (DeviceModel& device : DeviceAdapter::getDevicesFromList(AppAdapter::parseList(stored))) {
+    std::vector<DeviceModel> read = DeviceAdapter::getDevicesFromList(AppAdapter::parseList(stored));
+    if (read.size() < stored.size()) {
+        // The next save would drop the instruments left out: the stored list goes aside first.
+        _storage.keepPartlyReadList(LocalStorageService::kDevicesKey, stored.size() - read.size());
+    }
+    for (DeviceModel& device : read) {
         device.connectionMode = DeviceConnectionModeEnum::history;
         _devices.push_back(std::make_shared<DeviceModel>(std::move(device)));
     }

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -346,6 +348,7 @@ TEST(StoredData, DamagedStoredDataIsKeptAsideToldOnceAndTheRestOpens) {
         std::size_t instruments;
         std::string copyPrefix;
         std::string told;  // the notice, %s for the copy's place
+        std::string kept = {};  // what the copy holds that the program left out
     } cases[] = {
         {"an unknown value type in a superseded frame",
          B().append(unknownClients)
@@ -379,6 +382,31 @@ TEST(StoredData, DamagedStoredDataIsKeptAsideToldOnceAndTheRestOpens) {
          "db_app_static_storage.box.damaged-",
          "Dados salvos danificados foram guardados à parte em %s. O programa continua com o que "
          "pôde ser lido."},
+        // Elements another version wrote, or damaged by hand, that this one cannot use: the
+        // rest is used, and the whole list is kept before a save drops them.
+        {"a client this version cannot use",
+         B().put("db_clients",
+                 "[" + companiesJson({company("A", "Cliente A")})[0].dump() + ", \"Cliente Z\"]")
+             .put("db_companies", companies)
+             .put("db_devices", devices),
+         {"A"},
+         1,
+         1,
+         "db_clients-damaged-",
+         "Não foi possível ler parte da lista salva de clientes. Uma cópia do que estava salvo "
+         "foi guardada em %s.",
+         "Cliente Z"},
+        {"an instrument this version cannot use",
+         B().put("db_clients", clientsA)
+             .put("db_companies", companies)
+             .put("db_devices", "[" + instrument.toJson().dump() + ", \"vento\"]"),
+         {"A"},
+         1,
+         1,
+         "db_devices-damaged-",
+         "Não foi possível ler parte do histórico de instrumentos salvo. Uma cópia do que estava "
+         "salvo foi guardada em %s.",
+         "vento"},
         {"a list whose JSON is broken",
          B().put("db_clients", "[{\"id\": \"A\", ")
              .put("db_companies", companies)
@@ -419,8 +447,15 @@ TEST(StoredData, DamagedStoredDataIsKeptAsideToldOnceAndTheRestOpens) {
             EXPECT_EQ(told.front()->record.message, expected);
             EXPECT_EQ(told.front()->record.status, ResponseStatusEnum::info);
             EXPECT_TRUE(told.front()->actionText.empty());
+            if (!c.kept.empty()) {
+                std::ifstream copy(copies.front());
+                const std::string held((std::istreambuf_iterator<char>(copy)), {});
+                EXPECT_NE(held.find(c.kept), std::string::npos) << held;
+            }
 
             run.users.saveClient(company("C", "Cliente C"));
+            // As when an instrument leaves: its list is written again, without the element.
+            run.storage.insertList(S::kDevicesKey, Json::array({instrument.toJson()}));
             EXPECT_TRUE(run.storage.unsaved().empty());
         }
         ProgramRun next(boxes, folder.path().toStdString() + "/docs");

@@ -97,24 +97,44 @@ std::string StorageNotices::whyNotWritten(int systemError) {
     }
 }
 
-std::string StorageNotices::unsavedMessage(const std::vector<UnsavedValue>& unsaved) {
+namespace {
+
+// "Não foi possível salvar os clientes: o disco está cheio", or with each reason in brackets
+// when they differ.
+std::string notSaved(const std::vector<UnsavedValue>& unsaved) {
     bool oneReason = true;
     for (const UnsavedValue& value : unsaved) {
         oneReason = oneReason && value.systemError == unsaved.front().systemError;
     }
     std::vector<std::string> parts;
     for (const UnsavedValue& value : unsaved) {
-        parts.push_back(whatIsStored(value.key) +
-                        (oneReason ? "" : " (" + whyNotWritten(value.systemError) + ")"));
+        parts.push_back(StorageNotices::whatIsStored(value.key) +
+                        (oneReason ? ""
+                                   : " (" + StorageNotices::whyNotWritten(value.systemError) + ")"));
     }
     return "Não foi possível salvar " + joined(parts) +
-           (oneReason && !unsaved.empty() ? ": " + whyNotWritten(unsaved.front().systemError)
-                                          : std::string()) +
-           ". Os dados seguem no programa e serão salvos na próxima alteração.";
+           (oneReason && !unsaved.empty()
+                ? ": " + StorageNotices::whyNotWritten(unsaved.front().systemError)
+                : std::string());
+}
+
+}  // namespace
+
+std::string StorageNotices::unsavedMessage(const std::vector<UnsavedValue>& unsaved) {
+    return notSaved(unsaved) + ". Os dados seguem no programa e serão salvos na próxima alteração.";
+}
+
+std::string StorageNotices::unsavedOnCloseMessage(const std::vector<UnsavedValue>& unsaved) {
+    return notSaved(unsaved) + ". Se o programa for fechado agora, esses dados serão perdidos.";
 }
 
 std::string StorageNotices::damageMessage(const StorageDamage& damage) {
     const std::string where = damage.copy.string();
+    if (damage.kind == StorageDamage::Kind::value && damage.skippedElements > 0) {
+        // "parte d" + "a lista salva de clientes": the article joins the preposition.
+        return "Não foi possível ler parte d" + whatDidNotRead(damage.name) +
+               ". Uma cópia do que estava salvo foi guardada em " + where + ".";
+    }
     if (damage.kind == StorageDamage::Kind::value) {
         return "Não foi possível ler " + whatDidNotRead(damage.name) +
                ". Uma cópia do que estava salvo foi guardada em " + where + ".";

@@ -27,6 +27,10 @@ public:
 
     // The texts of the two notices.
     static std::string unsavedMessage(const std::vector<UnsavedValue>& unsaved);
+    // The question asked when the window is closed while values are still unsaved.
+    static std::string unsavedOnCloseMessage(const std::vector<UnsavedValue>& unsaved);
+    static constexpr const char* kUnsavedOnCloseTitle = "Dados não salvos";
+    static constexpr const char* kCloseAnywayText = "Fechar sem salvar";
     static std::string damageMessage(const StorageDamage& damage);
     // What a stored key holds, in the words of a sentence: "os clientes".
     static std::string whatIsStored(const std::string& key);

@@ -126,6 +126,7 @@ void UserLocalStorageService::rememberFolder(std::string_view purpose, const std
 void UserLocalStorageService::_load(CompanyList& list, std::string_view key) {
     list.clear();
     const Json stored = _storage.getList(key);
+    std::size_t skipped = 0;
     if (stored.is_array()) {
         for (std::size_t index = 0; index < stored.size(); ++index) {
             try {
@@ -137,11 +138,16 @@ void UserLocalStorageService::_load(CompanyList& list, std::string_view key) {
                     list.push_back(std::move(company));
                 }
             } catch (const std::exception& error) {
-                // Dropped from memory now and from the box at the next save of this list.
+                // Left out of memory; the stored list is kept aside below before a save can
+                // drop it from the box.
+                ++skipped;
                 qCWarning(lcUserStorage).noquote()
                     << "Skipped element" << index << "of" << qText(key) << "-" << error.what();
             }
         }
+    }
+    if (skipped > 0) {
+        _storage.keepPartlyReadList(key, skipped);
     }
     emit changed();
 }

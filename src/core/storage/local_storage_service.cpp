@@ -130,10 +130,14 @@ const LocalStorageService::Pending* LocalStorageService::pending(std::string_vie
 }
 
 bool LocalStorageService::readable(std::string_view key, const BoxValue& value) const {
+    if (_partlyRead.contains(key)) {
+        return false;
+    }
     return key == kSettingsKey ? value.kind() == BoxValue::kMap : listOf(value).has_value();
 }
 
-int LocalStorageService::keepAside(std::string_view key, const BoxValue& value) {
+int LocalStorageService::keepAside(std::string_view key, const BoxValue& value,
+                                   std::size_t skippedElements) {
     const std::string text =
         value.kind() == BoxValue::kText
             ? value.as<std::string>()
@@ -162,7 +166,9 @@ int LocalStorageService::keepAside(std::string_view key, const BoxValue& value) 
         << "kept the unreadable value of" << qText(key) << "as" << qPath(copy);
     _safeToReplace.insert(std::string(key));
     copies.prune();
-    emit damageKept(StorageDamage{StorageDamage::Kind::value, std::string(key), copy});
+    StorageDamage damage{StorageDamage::Kind::value, std::string(key), copy};
+    damage.skippedElements = skippedElements;
+    emit damageKept(damage);
     return 0;
 }
 
@@ -184,6 +190,24 @@ Json LocalStorageService::getList(std::string_view key) {
     // A copy that fails now is tried again before a save replaces the value.
     keepAside(key, *stored);
     return Json::array();
+}
+
+void LocalStorageService::keepPartlyReadList(std::string_view key, std::size_t skippedElements) {
+    const Box& box = openedUserBox();
+    if (skippedElements == 0 || pending(key) != nullptr) {
+        // A value waiting to be written is this run's own, not what was stored.
+        return;
+    }
+    const BoxValue* stored = box.get(textKey(key));
+    if (stored == nullptr) {
+        return;
+    }
+    qCWarning(lcLocalStorage).noquote() << skippedElements << "elements of" << qText(key)
+                                        << "could not be used; keeping the stored list aside";
+    _partlyRead.insert_or_assign(std::string(key), skippedElements);
+    _safeToReplace.erase(std::string(key));
+    // A copy that fails now is tried again before a save replaces the value.
+    keepAside(key, *stored, skippedElements);
 }
 
 void LocalStorageService::insertList(std::string_view key, const Json& list) {
@@ -264,13 +288,16 @@ void LocalStorageService::writeUnsaved(bool asked, bool failedBefore) {
             // the copy the save waits.
             const BoxValue* stored = box.get(textKey(it->key));
             if (stored != nullptr && !readable(it->key, *stored)) {
-                error = keepAside(it->key, *stored);
+                const auto partly = _partlyRead.find(it->key);
+                error = keepAside(it->key, *stored,
+                                  partly == _partlyRead.end() ? 0 : partly->second);
             }
         }
         if (error == 0) {
             try {
                 box.put(textKey(it->key), it->value);
                 _safeToReplace.insert(it->key);
+                _partlyRead.erase(it->key);
                 it = _unsaved.erase(it);
                 continue;
             } catch (const BoxWriteError& writeError) {

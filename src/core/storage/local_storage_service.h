@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,6 +36,7 @@ struct StorageDamage {
     std::filesystem::path copy;
     bool tailCut = false;           // a box: its damaged end was cut off
     std::size_t skippedFrames = 0;  // a box: intact frames it could not decode
+    std::size_t skippedElements = 0;  // a value: list elements the program could not use
 };
 
 // The two boxes the program keeps between runs: "db_app" (the settings map) and
@@ -83,6 +85,11 @@ public:
     // an empty array when the key is missing or its value is not the JSON text of an array. Such
     // a value is first copied beside the boxes (damageKept), since the next save replaces it.
     Json getList(std::string_view key);
+    // Tells that some elements of the stored list under `key` could not be used (written by
+    // another version, or damaged): the next save would drop them, so the stored value is first
+    // copied beside the boxes, once, as for a value that does not read (damageKept, with
+    // `skippedElements`). Until the copy is made, saves of the key wait.
+    void keepPartlyReadList(std::string_view key, std::size_t skippedElements);
     // Stores the JSON text of the whole list (an array, else an ArgumentError) under `key` of
     // the user box. A write that fails is kept (see above), not raised.
     void insertList(std::string_view key, const Json& list);
@@ -123,7 +130,7 @@ private:
     void writeUnsaved(bool asked, bool failedBefore);
     // Copies the unreadable `value` of `key` beside the boxes, unless a copy with the same
     // content is there already. Returns 0, or the errno of a copy that could not be made.
-    int keepAside(std::string_view key, const BoxValue& value);
+    int keepAside(std::string_view key, const BoxValue& value, std::size_t skippedElements = 0);
     bool readable(std::string_view key, const BoxValue& value) const;
 
     std::filesystem::path _directory;
@@ -134,6 +141,9 @@ private:
     std::vector<Pending> _unsaved;
     // Keys whose stored value was found readable or was copied aside: a save may replace it.
     std::set<std::string, std::less<>> _safeToReplace;
+    // Keys whose stored list was read in part (keepPartlyReadList), with how many elements were
+    // left out: unreadable until copied aside.
+    std::map<std::string, std::size_t, std::less<>> _partlyRead;
 };
 
 }  // namespace zelmor
