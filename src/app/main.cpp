@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
     // Listening before the boxes open: opening them may already have damage to tell, and every
     // save that fails later is told at once.
     StorageNotices storageNotices(LocalStorageService::instance(), AppWrapCubit::instance());
+    window.setStorage(&LocalStorageService::instance());
     if (exitAfterFirstFrameFlag)
         exitAfterFirstFrame(window);
     initializeWindowConfiguration(window);

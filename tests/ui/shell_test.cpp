@@ -20,6 +20,7 @@
 #include "core/services/storage_notices.h"
 #include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
+#include "core/storage/local_storage_service.h"
 #include "ui/shell/app_bar_cubit.h"
 #include "ui/shell/app_status_loading_page.h"
 #include "ui/shell/custom_app_alert_modal.h"
@@ -31,6 +32,7 @@
 #include "ui/shell/placeholder_page.h"
 #include "ui/kit/custom_button.h"
 #include "ui/shell/startup_failure_modal.h"
+#include "support/full_disk.h"
 
 namespace zelmor {
 namespace {
@@ -525,6 +527,87 @@ TEST_F(ShellTest, StorageNoticesOverTheWindowAt1280x720) {
     ASSERT_EQ(window.alertModal()->cards().size(), 4u);
     expectWholeCardsInside(*window.alertModal(), window);
     saveScreenshot(window, "storage_notices");
+}
+
+// Closing the window while a save is still unwritten asks first, with the reason: "Tentar
+// novamente" writes it (and closes once it is written, asks again while it cannot be),
+// "Fechar sem salvar" closes without it, "Cancelar" stays.
+TEST_F(ShellTest, ClosingWithUnsavedDataAsksFirst) {
+    FullDisk disk;
+    LocalStorageService storage(disk.folder());
+    storage.initUser();
+    const auto client = [](int round) {
+        return Json::array({Json{{"name", "Cliente " + std::to_string(round)}}});
+    };
+    storage.insertList(LocalStorageService::kClientsKey, client(0));
+    disk.fill();
+    int round = 1;
+    while (round < 400 && storage.unsaved().empty())
+        storage.insertList(LocalStorageService::kClientsKey, client(round++));
+    ASSERT_FALSE(storage.unsaved().empty());
+    const Json latest = client(round - 1);
+    const std::string reason =
+        disk.error() == ENOSPC ? "o disco está cheio" : "o arquivo passou do tamanho permitido";
+
+    AppWrapCubit cubit;
+    MainWindow window(cubit);
+    window.setStorage(&storage);
+    window.resize(1280, 720);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto question = [&]() -> CustomNotificationDialog* {
+        for (auto* dialog : window.findChildren<CustomNotificationDialog*>("unsavedOnClose"))
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    };
+
+    EXPECT_FALSE(window.close());
+    ASSERT_NE(question(), nullptr);
+    EXPECT_EQ(question()->content().title.toStdString(), "Dados não salvos");
+    EXPECT_EQ(question()->content().message.toStdString(),
+              "Não foi possível salvar os clientes: " + reason +
+                  ". Se o programa for fechado agora, esses dados serão perdidos.");
+    ASSERT_NE(question()->alternativeButton(), nullptr);
+    EXPECT_EQ(question()->alternativeButton()->text().toStdString(), "Fechar sem salvar");
+    saveScreenshot(*question(), "unsaved_on_close");
+
+    question()->cancelButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_TRUE(window.isVisible());
+
+    // Still full: the retry fails and the question comes back.
+    EXPECT_FALSE(window.close());
+    ASSERT_NE(question(), nullptr);
+    question()->confirmButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_NE(question(), nullptr);
+
+    disk.free();
+    question()->confirmButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(storage.unsaved().empty());
+    EXPECT_EQ(storage.getList(LocalStorageService::kClientsKey), latest);
+
+    // Nothing left unsaved: no question.
+    window.show();
+    EXPECT_TRUE(window.close());
+
+    // "Fechar sem salvar" closes with the value unwritten.
+    window.show();
+    disk.fill();
+    for (int more = 0; more < 400 && storage.unsaved().empty(); ++more)
+        storage.insertList(LocalStorageService::kClientsKey, client(round++));
+    ASSERT_FALSE(storage.unsaved().empty());
+    EXPECT_FALSE(window.close());
+    ASSERT_NE(question(), nullptr);
+    question()->alternativeButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
+    disk.free();
 }
 
 TEST(LoadingOverlayTest, ShowsOnInitLoadingBlocksTheWindowAndGoesOnFinishLoading) {

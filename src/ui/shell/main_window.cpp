@@ -1,14 +1,18 @@
 #include "ui/shell/main_window.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "core/services/storage_notices.h"
 #include "core/state/app_wrap_cubit.h"
+#include "core/storage/local_storage_service.h"
 #include "ui/shell/app_bar_cubit.h"
 #include "ui/shell/custom_app_alert_modal.h"
 #include "ui/shell/custom_app_bar.h"
 #include "ui/shell/custom_app_loading_modal.h"
+#include "ui/shell/custom_notification_dialog.h"
 #include "ui/shell/page_host.h"
 
 namespace zelmor {
@@ -44,6 +48,54 @@ void MainWindow::configureAndShow() {
     }
     setWindowTitle(QString::fromLatin1(kTitle));
     showMaximized();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (_closeAnyway || !_storage || _storage->unsaved().empty()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    _askBeforeClosing();
+}
+
+void MainWindow::_askBeforeClosing() {
+    for (const auto* open : findChildren<CustomNotificationDialog*>(QStringLiteral("unsavedOnClose"))) {
+        if (open->isVisible()) {
+            return;
+        }
+    }
+    CustomNotificationDialog::Content content{
+        .title = QString::fromUtf8(StorageNotices::kUnsavedOnCloseTitle),
+        .message = QString::fromStdString(
+            StorageNotices::unsavedOnCloseMessage(_storage->unsaved())),
+        .iconPath = {},
+        .cancelText = QStringLiteral("Cancelar"),
+        // Saving is the choice Enter takes; a retry that fails again asks anew, with the
+        // reasons as they are now.
+        .confirmText = QString::fromUtf8(StorageNotices::kRetryText),
+        .onCancel = {},
+        .onConfirm =
+            [this](CustomNotificationDialog& dialog) {
+                dialog.accept();
+                if (_storage->retryUnsaved()) {
+                    close();
+                } else {
+                    _askBeforeClosing();
+                }
+            },
+        .alternativeText = QString::fromUtf8(StorageNotices::kCloseAnywayText),
+        .onAlternative =
+            [this](CustomNotificationDialog& dialog) {
+                dialog.accept();
+                _closeAnyway = true;
+                close();
+            },
+    };
+    auto* dialog = new CustomNotificationDialog(std::move(content), this);
+    dialog->setObjectName(QStringLiteral("unsavedOnClose"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 }  // namespace zelmor

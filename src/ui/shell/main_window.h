@@ -7,6 +7,7 @@
 namespace zelmor {
 
 class AppBarCubit;
+class LocalStorageService;
 class AppWrapCubit;
 class CustomAppAlertModal;
 class CustomAppBar;
@@ -30,13 +31,24 @@ public:
     // shown.
     void configureAndShow();
 
+    // Closing the window while saves are still unwritten in `storage` asks first: retry them,
+    // close without them, or stay. None (the default) closes at once.
+    void setStorage(LocalStorageService* storage) { _storage = storage; }
+
     AppBarCubit& appBarCubit() const { return *_appBarCubit; }
     CustomAppBar* appBar() const { return _appBar; }
     PageHost* pageHost() const { return _pageHost; }
     CustomAppAlertModal* alertModal() const { return _alertModal; }
     CustomAppLoadingModal* loadingModal() const { return _loadingModal; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void _askBeforeClosing();
+
+    LocalStorageService* _storage = nullptr;
+    bool _closeAnyway = false;
     AppBarCubit* _appBarCubit = nullptr;
     CustomAppBar* _appBar = nullptr;
     PageHost* _pageHost = nullptr;
