@@ -4,7 +4,8 @@
 //     made before the timing) to the history page shown, its logs read whole, figures, verdicts
 //     and charts made; against reading those logs' bytes. The same for an asset of 200 tests.
 //   - zelmor-cli history --json over the whole folder, the process from start to exit, against
-//     open() + read() of every log's bytes.
+//     open() + read() of every log's bytes; and the same work inside this process, to tell the
+//     reading and grouping from the program's start.
 
 #include <unistd.h>
 
