@@ -4,7 +4,8 @@
 //     made before the timing) to the history page shown, its logs read whole, figures, verdicts
 //     and charts made; against reading those logs' bytes. The same for an asset of 200 tests.
 //   - zelmor-cli history --json over the whole folder, the process from start to exit, against
-//     open() + read() of every log's bytes.
+//     open() + read() of every log's bytes; and the same work inside this process, to tell the
+//     reading and grouping from the program's start.
 
 #include <unistd.h>
 
@@ -171,6 +172,26 @@ void BM_AllLogsBytesFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_AllLogsBytesFloor)->Unit(benchmark::kMillisecond);
 
+// The command's work without its process: every log read for its history on two threads,
+// grouped, and written as JSON.
+void BM_HistoryJsonInProcess(benchmark::State& state) {
+    const Folder& f = folder();
+    const std::vector<fs::path> logs(f.paths.begin(), f.paths.begin() + kAssets * kTestsPerAsset);
+    const std::vector<std::string> files(f.paths.begin(),
+                                         f.paths.begin() + kAssets * kTestsPerAsset);
+    for (auto _ : state) {
+        std::vector<std::string> failures;
+        const TestList tests = AssetHistories::readAllForHistory(logs, failures, 2);
+        const auto histories = AssetHistories::buildAll(tests, files, {},
+                                                        AssetHistories::Verdicts::skip);
+        std::string json;
+        for (const AssetHistory& history : histories)
+            history.appendJson(json);
+        benchmark::DoNotOptimize(json.data());
+    }
+}
+BENCHMARK(BM_HistoryJsonInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_CliHistory(benchmark::State& state) {
     folder();
     for (auto _ : state) {
@@ -201,6 +222,7 @@ int main(int argc, char** argv) {
     std::printf("\nRatios to the floors:\n");
     reporter.printRatio("BM_AssetHistoryShown/0/real_time", "BM_AssetLogsBytesFloor/0");
     reporter.printRatio("BM_AssetHistoryShown/2500/real_time", "BM_AssetLogsBytesFloor/2500");
+    reporter.printRatio("BM_HistoryJsonInProcess/real_time", "BM_AllLogsBytesFloor");
     reporter.printRatio("BM_CliHistory/real_time", "BM_AllLogsBytesFloor");
     benchmark::Shutdown();
     std::error_code ignored;

@@ -1,6 +1,7 @@
 #include "report/report_composition.h"
 
 #include "domain/models/report_model.h"
+#include "report/asset_history_section.h"
 #include "report/kinds/report_kind_table.h"
 #include "report/pdf_blocks.h"
 #include "report/pdf_controller.h"
@@ -15,6 +16,7 @@ void composeReport(PdfController& pdf, const ReportModel& report, DeviceTypeEnum
     buildFooter(pdf);
     buildHeader(pdf, report);
     reportKindDescriptor(kind).generate(pdf, report);
+    AssetHistorySection::place(pdf, report);
     VerdictSection::placeCriteria(pdf, report, kind);
 }
 

@@ -3,14 +3,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -436,6 +439,98 @@ TEST_F(CliReport, TestsTableEndsWithEachTestsVerdictWhenTheReportHasVerdicts) {
         headerOf(testing::readPdfText(QString::fromStdString(plain.out).trimmed()));
     ASSERT_TRUE(plainHeader.has_value());
     EXPECT_EQ(plainHeader->joined().toStdString(), testing::joinedCells(titles).toStdString());
+}
+
+// "hasAssetHistory": each asset of the report gets its tests over the years from the program's
+// tests folder (ZELMOR_DOCUMENTS_DIR), with the report's own test as the latest: a table row per
+// test in date order, the change that calls for a look marked, and a trend chart per figure.
+TEST_F(CliReport, AssetHistoryPrintsTheAssetsLocalTestsAndTheirTrendCharts) {
+    const auto run = [](float ohms, float pi, int year, const std::string& name) {
+        const std::int64_t at =
+            QDateTime(QDate(year, 6, 1), QTime(12, 0), QTimeZone::utc()).toSecsSinceEpoch();
+        return TestLogBuilder::megohmmeter(TestLogBuilder::kTalon15)
+            .name(name)
+            .serialNumber("TL15-0042")
+            .index(std::uint32_t(year))
+            .createdAt(at)
+            .infoF32(30, pi)
+            .megohmmeterEntry(ohms / 2, 0.0001f, 1000.0f, 0)
+            .megohmmeterEntry(ohms, 0.0001f, 1000.0f, 60)
+            .megohmmeterEntry(ohms, 0.0001f, 1000.0f, 120);
+    };
+    QTemporaryDir documents;
+    const fs::path tests = fs::path(documents.path().toStdString()) / "Zelmor" / "Tests";
+    // The same motor under its name as typed on three visits, and another asset beside it.
+    run(2e9f, 3.0f, 2021, "MOTOR 3").writeTo(tests / "TL15-0042" / "2021.LOG");
+    run(1.8e9f, 2.8f, 2022, "Motor 3 ").writeTo(tests / "TL15-0042" / "2022.LOG");
+    // Less than half the year before, and the index below class B's 2.0: two alerts.
+    run(0.7e9f, 1.5f, 2023, "motor 3").writeTo(tests / "TL15-0042" / "2023.LOG");
+    run(5e9f, 4.0f, 2020, "BOMBA 1").writeTo(tests / "TL15-0042" / "2020.LOG");
+    // The report's test, not yet downloaded.
+    const QString today = log("2024.LOG", run(0.65e9f, 1.4f, 2024, "MOTOR 3"));
+
+    qputenv("ZELMOR_DOCUMENTS_DIR", documents.path().toUtf8());
+    const CliRun with = runCli({"report", "--out", _out.path(), "--report",
+                                reportFile(R"({"name": "Com historico", "hasAssetHistory": true})"),
+                                today});
+    const CliRun without =
+        runCli({"report", "--out", _out.path(), "--report",
+                reportFile(R"({"name": "Sem historico"})"), today});
+    qunsetenv("ZELMOR_DOCUMENTS_DIR");
+    ASSERT_EQ(with.exitCode, 0) << with.errors;
+    ASSERT_EQ(without.exitCode, 0) << without.errors;
+    const QString withPath = QString::fromStdString(with.out).trimmed();
+    const testing::PdfText pdf = testing::readPdfText(withPath);
+    EXPECT_TRUE(testing::readPdfText(QString::fromStdString(without.out).trimmed())
+                    .linesWith("Histórico do ativo")
+                    .empty());
+
+    const auto titles = pdf.linesWith("Histórico do ativo");
+    ASSERT_EQ(titles.size(), 1u);
+    const testing::PdfLine& title = titles.front();
+    const auto below = [&](const testing::PdfWord& word) {
+        return word.page > title.page || (word.page == title.page && word.yMin > title.yMax);
+    };
+    std::vector<testing::PdfRow> history;
+    for (const testing::PdfRow& row : pdf.rows()) {
+        if (!row.words.empty() && below(row.words.front()))
+            history.push_back(row);
+    }
+    const auto rowWith = [&](const QString& text) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < history.size(); ++i) {
+            if (history[i].joined().contains(text))
+                return i;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(rowWith("AtivoMOTOR3"));
+    EXPECT_TRUE(rowWith("Ensaios4Alertas2")) << "three local visits and the report's own";
+    ASSERT_TRUE(rowWith("DataIR1min40°CVariaçãoIPVariaçãoParecerCalibração"));
+    // Oldest first, the other asset nowhere.
+    std::vector<std::size_t> order;
+    for (const char* year : {"/2021", "/2022", "/2023", "/2024"}) {
+        const auto at = rowWith(year);
+        ASSERT_TRUE(at) << year;
+        order.push_back(*at);
+    }
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    EXPECT_FALSE(rowWith("/2020"));
+    EXPECT_FALSE(history[order[0]].joined().contains("alerta"));
+    EXPECT_EQ(history[order[2]].joined().count("(alerta)"), 2) << history[order[2]].joined().toStdString();
+    EXPECT_FALSE(history[order[3]].joined().contains("alerta"));
+    // No temperature was recorded: the one-minute readings are marked and the mark explained.
+    EXPECT_FALSE(pdf.linesWith("Sem correção de temperatura").empty());
+
+    // One trend chart per figure (the one-minute resistance and the index) beside the charts
+    // both reports have, each with its title.
+    const auto withImages = testing::readPdfImages(withPath);
+    const auto withoutImages =
+        testing::readPdfImages(QString::fromStdString(without.out).trimmed());
+    EXPECT_EQ(withImages.size(), withoutImages.size() + 2);
+    EXPECT_EQ(pdf.linesWith("IR1min a 40 °C x Data").size() +
+                  pdf.linesWith(QString::fromUtf8("IR1min a 40\u202F°C x Data")).size(),
+              1u);
+    EXPECT_EQ(pdf.linesWith("Índice de polarização (IP) x Data").size(), 1u);
 }
 
 }  // namespace

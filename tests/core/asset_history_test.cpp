@@ -3,6 +3,7 @@
 // calibration in force on the test's day. Logs are made by the builder and read by the program's
 // own reader.
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -341,6 +342,107 @@ TEST(AssetHistory, LoadsOnlyTheReadableLogsAndWritesJson) {
     ASSERT_EQ(single.tests.size(), 1u);
     EXPECT_EQ(single.alertCount(), 0u);
     EXPECT_TRUE(AssetHistories::load({}, {}).tests.empty());
+}
+
+// A report's tests join their asset's local logs: one that is also kept locally (the same
+// recording, whatever its file name) counts once, one still only on the instrument is added.
+TEST(AssetHistory, LoadedTestsJoinTheLogsOfTheirRecordingOnce) {
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    const auto run = [](float microohms, int year) {
+        Log log = micro(microohms);
+        log.name("DISJ 7").index(std::uint32_t(year)).createdAt(utcSeconds(year, 1, 1));
+        return log;
+    };
+    run(100.0f, 2020).writeTo(root / "1.LOG");
+    run(110.0f, 2021).writeTo(root / "2.LOG");
+    TestPtr kept = load(run(110.0f, 2021));
+    kept->pathDevice = "/media/MARLO/2.LOG";
+    TestPtr onlyOnDevice = load(run(300.0f, 2022));
+    onlyOnDevice->pathDevice = "/media/MARLO/3.LOG";
+
+    const AssetHistory history = AssetHistories::load({root / "1.LOG", root / "2.LOG"},
+                                                      {onlyOnDevice, kept, nullptr}, {});
+    ASSERT_EQ(history.tests.size(), 3u);
+    EXPECT_EQ(history.tests[0].file, (root / "1.LOG").string());
+    EXPECT_EQ(history.tests[1].file, (root / "2.LOG").string());
+    EXPECT_EQ(history.tests[2].file, "/media/MARLO/3.LOG");
+    EXPECT_EQ(history.tests[2].alerts, std::vector<std::string>{"resistance"});
+}
+
+TEST(AssetHistory, AsciiAndAccentedNamesFoldAlike) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {" Motor 3\t", "motor 3"},
+        {"\x0bTR-01\r\n", "tr-01"},
+        {"VÁLVULA 2 ", "válvula 2"},
+        {" Ação\t", "ação"},
+        {"   ", ""},
+    };
+    for (const auto& [name, key] : cases) {
+        EXPECT_EQ(AssetKey::of(DeviceTypeEnum::ttr, name).name, key) << name;
+    }
+}
+
+// Reading a log for its history takes the head and the samples its figures come from; the
+// history, verdicts and texts included, is the one the whole logs give: a minute that lies
+// beyond the first read, a run shorter than a minute, no samples, a cut last sample.
+TEST(AssetHistory, LogsReadForTheirHistoryGiveTheWholeLogsHistory) {
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    Log slow = Log::megohmmeter().infoF32(30, 2.5f);
+    // Ten samples a second: the minute is 600 samples (8 kB) in.
+    for (int i = 0; i < 900; ++i)
+        slow.megohmmeterEntry(1e9f + float(i) * 1e6f, 1e-6f, 1000.0f, std::uint16_t(i / 10));
+    Log shortRun = Log::megohmmeter();
+    for (std::uint16_t t = 0; t < 40; ++t)
+        shortRun.megohmmeterEntry(5e8f, 1e-6f, 1000.0f, t);
+    Log cut = micro(120.0f);
+    cut.append(std::vector<std::uint8_t>{1, 2, 3});
+    const std::vector<std::vector<Log>> assets{
+        {insulation(2e9f, 3.0f), slow, shortRun, insulation(0.5e9f, 1.2f)},
+        {micro(100.0f), Log::microohmmeter(), cut, micro(300.0f)},
+        {ttr(0.1f, 0.2f, 0.3f), ttr(0.9f, 0.2f, -0.4f)},
+        {ground(3.0f), resistivity(150.0f), ground(9.0f)},
+        {Log::milliohmmeter().f32At(128, 10.0f), Log::milliohmmeter().f32At(128, 20.0f)},
+    };
+    FormattingLocale::Scope locale(FormattingLocaleId::ptBR);
+    for (std::size_t a = 0; a < assets.size(); ++a) {
+        std::vector<std::filesystem::path> logs;
+        for (std::size_t t = 0; t < assets[a].size(); ++t) {
+            Log log = assets[a][t];
+            log.name("ATIVO").createdAt(utcSeconds(2018 + int(t), 3, 1));
+            logs.push_back(root / (std::to_string(a) + "_" + std::to_string(t) + ".LOG"));
+            log.writeTo(logs.back());
+        }
+        std::vector<std::string> files;
+        std::vector<TestPtr> loaded;
+        for (const auto& log : logs) {
+            files.push_back(log.string());
+            loaded.push_back(TestFileAdapter::loadFromFile(log));
+        }
+        const AssetHistory whole = AssetHistories::build(loaded, files, {});
+        std::vector<std::string> failures;
+        const std::vector<TestPtr> read = AssetHistories::readAllForHistory(logs, failures, 2);
+        const AssetHistory part = AssetHistories::build(read, files, {});
+        SCOPED_TRACE(std::string(enumName(whole.kind)));
+        EXPECT_EQ(part.toJson(), whole.toJson());
+        EXPECT_EQ(AssetHistories::tableRows(part), AssetHistories::tableRows(whole));
+        const AssetHistory unjudged =
+            AssetHistories::build(read, files, {}, AssetHistories::Verdicts::skip);
+        EXPECT_EQ(unjudged.toJson(), whole.toJson());
+    }
+    // A file that is not a log is named, and the others are read.
+    std::ofstream(root / "notes.LOG") << "not a log";
+    std::vector<std::string> failures;
+    const auto read = AssetHistories::readAllForHistory(
+        {root / "notes.LOG", root / "0_0.LOG", root / "missing.LOG"}, failures, 2);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0], nullptr);
+    EXPECT_NE(read[1], nullptr);
+    EXPECT_EQ(read[2], nullptr);
+    EXPECT_FALSE(failures[0].empty());
+    EXPECT_TRUE(failures[1].empty());
+    EXPECT_FALSE(failures[2].empty());
 }
 
 TEST(AssetHistory, TrendCriteriaInTheCriteriaFile) {

@@ -116,6 +116,12 @@ TEST_F(AssetHistoryScreen, ThreeTestsWithAnAlertAndAnExpiredCalibration) {
     EXPECT_TRUE(view->chart(1)->isVisible());
     EXPECT_EQ(view->chart(1)->limitSeries()->name().toStdString(), "Limite ≥ 2,00");
     saveScreenshot(*window, "asset_history_3_tests_pi");
+
+    // Readings of gigohms keep the limit in its own scale, not "0,00 GΩ".
+    const AssetHistory healthy = AssetHistories::build(
+        {motorTest(utcSeconds(2021, 3, 10), 2e9f, 2.6f, expiry)}, {"d"}, {});
+    EXPECT_EQ(AssetTrendChart(healthy, 0).limitSeries()->name().toStdString(),
+              "Limite ≥ 5,00\u202FMΩ");
 }
 
 TEST_F(AssetHistoryScreen, OneTestIsASinglePointWithoutChange) {

@@ -855,6 +855,25 @@ TEST_F(ReportWizard, ExportsAPdfWithWhatWasTypedOnceForTwoPresses) {
     }
     QTest::qWait(50);
     screenshot("wizard_megohmmeter_verdict_switch");
+    // "Incluir histórico do ativo" is off until the user asks for the history.
+    auto* historySwitch = other->findChild<CustomCheckbox*>("reportAssetHistorySwitch");
+    ASSERT_NE(historySwitch, nullptr);
+    EXPECT_EQ(historySwitch->label(), "Incluir histórico do ativo");
+    EXPECT_FALSE(historySwitch->isChecked());
+    EXPECT_FALSE(wizard->report()->hasAssetHistory);
+    click(historySwitch);
+    EXPECT_TRUE(wizard->report()->hasAssetHistory);
+    EXPECT_TRUE(historySwitch->isChecked());
+    for (QWidget* up = historySwitch->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(historySwitch);
+            break;
+        }
+    }
+    QTest::qWait(50);
+    screenshot("wizard_megohmmeter_history_switch");
+    click(historySwitch);
+    EXPECT_FALSE(wizard->report()->hasAssetHistory);
     screenshot("wizard_megohmmeter_other_filled");
     click(wizard->forwardButton());
     CustomReportSummaryModal* summary = nullptr;

@@ -664,6 +664,9 @@ TEST_F(ResultScreens, VerdictCardJudgesTheRunAndKeepsTheCriteriaOfItsAsset) {
     QTest::keyClicks(dialog->ratedVoltageField()->lineEdit(), "6,6");
     EXPECT_EQ(dialog->ratedVoltageField()->errorText(), "");
     dialog->classField()->dropdown()->setCurrentIndex(enumIndex(InsulationClassEnum::A));
+    // The history's alert is kept with the verdicts' limits.
+    dialog->trendField()->lineEdit()->selectAll();
+    QTest::keyClicks(dialog->trendField()->lineEdit(), "35");
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
 
     // Class A asks for 1.5: the index passes, the absorption ratio still asks for attention.
@@ -677,8 +680,55 @@ TEST_F(ResultScreens, VerdictCardJudgesTheRunAndKeepsTheCriteriaOfItsAsset) {
     const JudgementCriteria kept = JudgementCriteriaStore(*storage).criteriaFor("ENSAIO 1");
     EXPECT_EQ(kept.insulation.insulationClass, InsulationClassEnum::A);
     EXPECT_EQ(kept.insulation.ratedVoltageKv, std::optional<double>(6.6));
+    EXPECT_DOUBLE_EQ(kept.trend.insulationDropRatio, 0.35);
     // Another asset starts from the last criteria used.
     EXPECT_EQ(JudgementCriteriaStore(*storage).criteriaFor("MOTOR 9"), kept);
+}
+
+// "Alerta do histórico do ativo": each kind's trend alert beside its verdict criteria, shown as
+// the criteria hold it and kept by "Salvar" without touching the other kinds' alerts; a negative
+// one is refused under its field.
+TEST_F(ResultScreens, CriteriaDialogEditsTheTrendAlertOfEachKind) {
+    struct Case {
+        DeviceTypeEnum kind;
+        const char* shown;
+        const char* typed;
+        double TrendCriteria::*field;
+        double kept;
+    };
+    const std::vector<Case> cases{
+        {DeviceTypeEnum::megohmmeter, "50", "35", &TrendCriteria::insulationDropRatio, 0.35},
+        {DeviceTypeEnum::ttr, "0,5", "0,25", &TrendCriteria::deviationShiftPoints, 0.25},
+        {DeviceTypeEnum::microohmmeter, "50", "20", &TrendCriteria::resistanceRisePercent, 20.0},
+        {DeviceTypeEnum::milliohmmeter, "50", "75,5", &TrendCriteria::resistanceRisePercent,
+         75.5},
+        {DeviceTypeEnum::groundMeter, "50", "0", &TrendCriteria::resistanceRisePercent, 0.0},
+    };
+    window->resize(QSize(1280, 720));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(enumName(c.kind)));
+        JudgementCriteriaDialog dialog(JudgementCriteria{}, c.kind, window.get());
+        dialog.show();
+        QTest::qWait(20);
+        CustomReactiveTextFormField* field = dialog.trendField();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->lineEdit()->text().toStdString(), c.shown);
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), "-1");
+        EXPECT_EQ(field->errorText(), "O limite não pode ser negativo");
+        QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+        if (c.kind == DeviceTypeEnum::megohmmeter)
+            saveScreenshot(dialog, "criteria_dialog_trend_refused");
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), c.typed);
+        EXPECT_EQ(field->errorText(), "");
+        QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        TrendCriteria expected;
+        expected.*c.field = c.kept;
+        EXPECT_EQ(dialog.criteria().trend, expected);
+    }
 }
 
 TEST_F(ResultScreens, GroundMeterWaitsForItsResultsThenListsEveryOpenTest) {

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "cli_common.h"
 #include "core/adapters/test_file_adapter.h"
@@ -84,43 +85,58 @@ int runHistory(const std::vector<std::string>& args) {
     const CommandLine* const parsed = &std::get<JudgingCommandLine>(judging).line;
     const JudgementCriteria& criteria = std::get<JudgingCommandLine>(judging).criteria;
 
-    std::vector<TestPtr> tests;
-    std::vector<std::string> files;
+    // Every log first, then one read of all of them over the machine's cores: of each only the
+    // head and the samples its figures are taken from.
+    std::vector<fs::path> logs;
+    std::vector<bool> named;  // given on the command line: it must be read
     for (const std::string& given : parsed->files) {
         const fs::path path(given);
         std::error_code error;
         if (fs::is_directory(path, error)) {
-            std::vector<fs::path> logs;
             if (!listLogs(path, logs))
                 return kExitFailed;
-            for (const fs::path& log : logs) {
-                // One damaged or foreign file among thousands does not hide the others'
-                // history: it is named and left out.
-                try {
-                    tests.push_back(TestFileAdapter::loadFromFile(log));
-                    files.push_back(log.string());
-                } catch (const std::exception& failure) {
-                    std::cerr << "zelmor-cli history: " << log.string() << ": left out ("
-                              << failure.what() << ")\n";
-                }
-            }
+            named.resize(logs.size(), false);
             continue;
         }
-        // A log named on the command line must be read.
-        const std::optional<std::vector<TestPtr>> loaded = loadLogs({given}, "history");
-        if (!loaded)
+        logs.push_back(path);
+        named.push_back(true);
+    }
+    std::vector<std::string> failures;
+    const std::vector<TestPtr> read = AssetHistories::readAllForHistory(
+        logs, failures, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<TestPtr> tests;
+    std::vector<std::string> files;
+    tests.reserve(read.size());
+    files.reserve(read.size());
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        if (read[i]) {
+            tests.push_back(read[i]);
+            files.push_back(logs[i].string());
+        } else if (named[i]) {
+            std::cerr << "zelmor-cli history: " << logs[i].string() << ": " << failures[i] << '\n';
             return kExitFailed;
-        tests.push_back(loaded->front());
-        files.push_back(given);
+        } else {
+            // One damaged or foreign file among thousands does not hide the others' history:
+            // it is named and left out.
+            std::cerr << "zelmor-cli history: " << logs[i].string() << ": left out ("
+                      << failures[i] << ")\n";
+        }
     }
 
     FormattingLocale::setCurrent("pt_BR");
-    const std::vector<AssetHistory> histories = AssetHistories::buildAll(tests, files, criteria);
-    if (parsed->has("--json")) {
-        Json all = Json::array();
-        for (const AssetHistory& history : histories)
-            all.push_back(history.toJson());
-        std::cout << dumpLine(all) << '\n';
+    const bool json = parsed->has("--json");
+    const std::vector<AssetHistory> histories = AssetHistories::buildAll(
+        tests, files, criteria,
+        json ? AssetHistories::Verdicts::skip : AssetHistories::Verdicts::judge);
+    if (json) {
+        std::string all = "[";
+        for (std::size_t i = 0; i < histories.size(); ++i) {
+            if (i > 0)
+                all += ',';
+            histories[i].appendJson(all);
+        }
+        all += "]\n";
+        std::cout << all;
         return kExitOk;
     }
     std::ostringstream text;

@@ -14,12 +14,16 @@
 #include <QDir>
 
 #include "cli_common.h"
+#include "core/adapters/test_file_adapter.h"
 #include "core/helpers/regular_file.h"
+#include "core/services/file_service.h"
+#include "core/storage/documents_folder.h"
 #include "report/pdf_picture.h"
 #include "report/pdf_service.h"
 #include "report/report_composition.h"
 #include "report_json.h"
 #include "ui/charts/report_chart_pictures.h"
+#include "ui/report/report_asset_histories.h"
 #include "ui/styles/app_theme.h"
 
 namespace zelmor::cli {
@@ -156,6 +160,26 @@ void loadPictures(ReportModel& report) {
     }
 }
 
+// The heads of the logs in the program's tests folder, as its scan keeps them: what the
+// report's asset histories are gathered from. A file that is not a log, or a damaged one, is
+// left out as the scan leaves it out.
+TestList scanLocalTests() {
+    TestList scanned;
+    const FileService files(DocumentsFolder::path());
+    for (const std::filesystem::path& path : files.getAllFilesFromFolderAsync(
+             files.testsPath())) {
+        if (!FileService::isTestLogName(path))
+            continue;
+        try {
+            TestPtr head = TestFileAdapter::readHeadFromFile(path);
+            head->pathLocal = path.string();
+            scanned.push_back(std::move(head));
+        } catch (const std::exception&) {
+        }
+    }
+    return scanned;
+}
+
 }  // namespace
 
 // Composes the PDF report of logs of one instrument kind with the program's own content and
@@ -230,6 +254,14 @@ int runReport(const std::vector<std::string>& args) {
     // are painted with the report's fonts: both need an application object, though no display.
     const auto app = startDrawingApplication();
     renderReportChartPictures(*report);
+    if (report->hasAssetHistory) {
+        try {
+            ReportAssetHistories::fill(*report, scanLocalTests());
+        } catch (const std::exception& error) {
+            std::cerr << kPrefix << "the asset histories are left out: " << error.what() << '\n';
+            report->assetHistories.clear();
+        }
+    }
 
     std::string written;
     try {

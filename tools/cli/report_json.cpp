@@ -171,6 +171,7 @@ void readReportJson(ReportModel& report, const Json& json) {
     }
 
     readBool(json, "hasVerdict", report.hasVerdict);
+    readBool(json, "hasAssetHistory", report.hasAssetHistory);
     if (auto* megohmmeter = dynamic_cast<ReportMegohmmeterModel*>(&report)) {
         readBool(json, "hasChartResistance", megohmmeter->hasChartResistance);
         readBool(json, "hasChartVoltage", megohmmeter->hasChartVoltage);

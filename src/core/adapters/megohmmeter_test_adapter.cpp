@@ -61,6 +61,10 @@ TestMegohmmeterModel& MegohmmeterTestAdapter::processTestData(std::span<const st
     return test;
 }
 
+std::int64_t MegohmmeterTestAdapter::entryTime(std::span<const std::uint8_t> entry) {
+    return ByteReader(entry, 0, "a megohmmeter sample needs").integer(12, 2);
+}
+
 void MegohmmeterTestAdapter::processTestRawEntries(std::span<const std::uint8_t> bytes,
                                                    TestMegohmmeterModel& test) {
     // The header's totalEntries is informational; the file length is what sizes the list.

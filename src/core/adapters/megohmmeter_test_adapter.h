@@ -27,6 +27,8 @@ public:
     // entry is ignored) and derives their scaled series.
     static void processTestRawEntries(std::span<const std::uint8_t> bytes,
                                       TestMegohmmeterModel& test);
+    // The recorded time (seconds into the run) of one whole entry.
+    static std::int64_t entryTime(std::span<const std::uint8_t> entry);
 
     // The sheet of an export: one row per sample, tests in list order, from the scaled series
     // the reader made.

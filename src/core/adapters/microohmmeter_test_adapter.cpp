@@ -76,6 +76,10 @@ TestMicroohmmeterModel& MicroohmmeterTestAdapter::processTestData(
     return test;
 }
 
+std::int64_t MicroohmmeterTestAdapter::entryTime(std::span<const std::uint8_t> entry) {
+    return ByteReader(entry, 0, "a microohmmeter sample needs").integer(0, 4);
+}
+
 void MicroohmmeterTestAdapter::processTestRawEntries(std::span<const std::uint8_t> bytes,
                                                      TestMicroohmmeterModel& test) {
     const std::size_t count = bytes.size() / kEntrySize;

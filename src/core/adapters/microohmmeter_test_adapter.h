@@ -26,6 +26,8 @@ public:
     // Replaces the samples with one per whole entry of `bytes` and rebuilds the display lists.
     static void processTestRawEntries(std::span<const std::uint8_t> bytes,
                                       TestMicroohmmeterModel& test);
+    // The recorded time (seconds into the run) of one whole entry.
+    static std::int64_t entryTime(std::span<const std::uint8_t> entry);
 
     // Bytes 0 → micro, 1 → milli, 2 → one; the instrument uses any other value for kilo.
     static UnitScaleEnum resistanceScaleFromByte(std::uint8_t byte);

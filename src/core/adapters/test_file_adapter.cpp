@@ -39,11 +39,21 @@ struct TestKindEntry {
     void (*processInfoHeader)(TestFileAdapter::Bytes, TestModel&);
     void (*processTestData)(TestFileAdapter::Bytes, TestModel&);
     void (*exportToXls)(const std::vector<TestPtr>& tests, XlsxSheetWriter& sheet);
+    // The kinds whose data is a run of equal samples: their size, their decoder and the time
+    // each was recorded at; 0 and null for the kinds whose data is one block of results.
+    std::size_t entrySize = 0;
+    void (*processRawEntries)(TestFileAdapter::Bytes, TestModel&) = nullptr;
+    std::int64_t (*entryTime)(TestFileAdapter::Bytes) = nullptr;
 };
 
 template <typename Adapter, typename Record>
 void infoHeaderOf(TestFileAdapter::Bytes bytes, TestModel& test) {
     Adapter::processInfoHeaderFromBytes(bytes, testAs<Record>(test));
+}
+
+template <typename Adapter, typename Record>
+void rawEntriesOf(TestFileAdapter::Bytes bytes, TestModel& test) {
+    Adapter::processTestRawEntries(bytes, testAs<Record>(test));
 }
 
 template <typename Adapter, typename Record>
@@ -60,13 +70,17 @@ constexpr std::array<TestKindEntry, 5> kTestKinds{{
     {DeviceTypeEnum::microohmmeter, kInfoHeaderSize,
      infoHeaderOf<MicroohmmeterTestAdapter, TestMicroohmmeterModel>,
      testDataOf<MicroohmmeterTestAdapter, TestMicroohmmeterModel>,
-     MicroohmmeterTestAdapter::exportToXls},
+     MicroohmmeterTestAdapter::exportToXls, MicroohmmeterTestAdapter::kEntrySize,
+     rawEntriesOf<MicroohmmeterTestAdapter, TestMicroohmmeterModel>,
+     MicroohmmeterTestAdapter::entryTime},
     {DeviceTypeEnum::ttr, kInfoHeaderSize, infoHeaderOf<TtrTestAdapter, TestTtrModel>,
      testDataOf<TtrTestAdapter, TestTtrModel>, TtrTestAdapter::exportToXls},
     {DeviceTypeEnum::megohmmeter, kMegohmmeterInfoHeaderSize,
      infoHeaderOf<MegohmmeterTestAdapter, TestMegohmmeterModel>,
      testDataOf<MegohmmeterTestAdapter, TestMegohmmeterModel>,
-     MegohmmeterTestAdapter::exportToXls},
+     MegohmmeterTestAdapter::exportToXls, MegohmmeterTestAdapter::kEntrySize,
+     rawEntriesOf<MegohmmeterTestAdapter, TestMegohmmeterModel>,
+     MegohmmeterTestAdapter::entryTime},
     {DeviceTypeEnum::groundMeter, kInfoHeaderSize,
      infoHeaderOf<GroundMeterTestAdapter, TestGroundMeterModel>,
      testDataOf<GroundMeterTestAdapter, TestGroundMeterModel>,
@@ -192,6 +206,78 @@ TestPtr TestFileAdapter::loadFromBytes(Bytes file) {
     TestPtr test = readHeadFromBytes(file);
     // A record nobody else holds yet: no copy is needed to keep a failure from leaking out.
     kindEntry(test->kind()).processTestData(file, *test);
+    return test;
+}
+
+TestPtr TestFileAdapter::loadPartFromFile(const std::filesystem::path& path,
+                                          SamplesWanted (*wantedFor)(DeviceTypeEnum kind)) {
+    using Part = SamplesWanted::Part;
+    TestLogFile input(path);
+    // One read takes the heads and, in most logs, every sample a figure needs: a megohmmeter
+    // records its first minute in under a kilobyte.
+    std::vector<std::uint8_t> bytes(4096);
+    bytes.resize(input.readInto(bytes));
+    TestPtr test = readHeadFromBytes(bytes);
+    const TestKindEntry& entry = kindEntry(test->kind());
+    const std::size_t dataOffset = kInfoHeaderOffset + entry.infoHeaderSize;
+    const SamplesWanted wanted = wantedFor(test->kind());
+    if (input.size() > TestLogFile::kMaxLogBytes) {
+        throw FormatError("the log is " + std::to_string(input.size()) +
+                          " bytes long; no instrument records a test of more than " +
+                          std::to_string(TestLogFile::kMaxLogBytes) + " bytes (32 MiB)");
+    }
+    if (entry.entrySize == 0 || wanted.part == Part::all) {
+        // Most such logs are a few hundred bytes, all of them read already.
+        if (bytes.size() < input.size()) {
+            const std::size_t had = bytes.size();
+            bytes.resize(std::max<std::uint64_t>(input.size(), had) + 1);
+            bytes.resize(had + input.readInto(std::span(bytes).subspan(had)));
+            if (bytes.size() > input.size()) {
+                return loadFromFile(path);  // it grew meanwhile: read as every log is read
+            }
+        }
+        entry.processTestData(bytes, *test);
+        return test;
+    }
+    ByteReader(bytes, 0, "the info header needs").require(dataOffset);
+
+    if (wanted.part == Part::last) {
+        const std::uint64_t size = std::max<std::uint64_t>(input.size(), bytes.size());
+        const std::uint64_t count = (size - dataOffset) / entry.entrySize;
+        std::vector<std::uint8_t> last;
+        if (count > 0) {
+            last.resize(entry.entrySize);
+            last.resize(input.readAt(dataOffset + (count - 1) * entry.entrySize, last));
+        }
+        entry.processRawEntries(last, *test);
+        return test;
+    }
+
+    // The samples up to the first one recorded at the wanted time, read on in doubling steps.
+    std::size_t checked = dataOffset;
+    for (;;) {
+        for (; checked + entry.entrySize <= bytes.size(); checked += entry.entrySize) {
+            if (entry.entryTime(Bytes(bytes).subspan(checked, entry.entrySize)) >=
+                wanted.seconds) {
+                entry.processRawEntries(Bytes(bytes).subspan(dataOffset, checked +
+                                                                   entry.entrySize -
+                                                                   dataOffset),
+                                        *test);
+                return test;
+            }
+        }
+        const std::size_t had = bytes.size();
+        if (had >= TestLogFile::kMaxLogBytes) {
+            break;
+        }
+        bytes.resize(std::min<std::size_t>(had * 2, TestLogFile::kMaxLogBytes));
+        const std::size_t read = input.readInto(std::span(bytes).subspan(had));
+        bytes.resize(had + read);
+        if (read == 0) {
+            break;
+        }
+    }
+    entry.processRawEntries(Bytes(bytes).subspan(dataOffset), *test);
     return test;
 }
 

@@ -56,6 +56,20 @@ public:
     // processTestData with the whole file at `path` (a test's local copy).
     static void loadTestDataFromFile(const std::filesystem::path& path, TestModel& test);
 
+    // How much of a log's samples a reader needs: every one, those up to and including the
+    // first recorded at `seconds` or later, or only the last one.
+    struct SamplesWanted {
+        enum class Part { all, untilSeconds, last };
+        Part part = Part::all;
+        std::int64_t seconds = 0;
+    };
+    // The head and the samples `wanted` asks for the log's kind, reading little more than their
+    // bytes: what follows a figure over thousands of logs needs a few samples of each. Kinds
+    // whose logs hold no samples are read whole. The record is not a complete load
+    // (hasLoadComplete stays false unless the whole log was wanted); errors as loadFromFile.
+    static TestPtr loadPartFromFile(const std::filesystem::path& path,
+                                    SamplesWanted (*wanted)(DeviceTypeEnum kind));
+
     // Head and measurement data of a whole log in one go.
     static TestPtr loadFromBytes(Bytes file);
     static TestPtr loadFromFile(const std::filesystem::path& path);

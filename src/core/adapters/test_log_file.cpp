@@ -44,6 +44,25 @@ std::size_t TestLogFile::readInto(std::span<std::uint8_t> buffer) {
     return static_cast<std::size_t>(read);
 }
 
+std::size_t TestLogFile::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
+    std::size_t used = 0;
+    while (used < buffer.size()) {
+        const ssize_t read = ::pread(_fd, buffer.data() + used, buffer.size() - used,
+                                     static_cast<off_t>(offset + used));
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read < 0) {
+            fail("cannot read", errno);
+        }
+        if (read == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(read);
+    }
+    return used;
+}
+
 std::vector<std::uint8_t> TestLogFile::readWholeLog() {
     std::vector<std::uint8_t> bytes(TestLogLayout::kGeneralHeaderSize);
     const std::size_t head = readInto(bytes);

@@ -28,6 +28,12 @@ public:
     // Reads the next bytes until `buffer` is full or the file ends; returns the count read.
     std::size_t readInto(std::span<std::uint8_t> buffer);
 
+    // Reads from `offset` until `buffer` is full or the file ends, without moving on; returns
+    // the count read.
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> buffer);
+    // The length the file had when it was opened.
+    std::uint64_t size() const { return _size; }
+
     // The whole log from its start: the magic is checked on the first bytes, then the length
     // against kMaxLogBytes, then the rest is read. Call on a freshly opened file.
     std::vector<std::uint8_t> readWholeLog();

@@ -1,10 +1,13 @@
 #include "core/judgement/asset_history.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <numeric>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include <QLoggingCategory>
@@ -86,6 +89,25 @@ const std::array<FigureRow, 9> kFigures{{
      JudgementFigures::resistivityOhmMetres},
 }};
 
+// What of a log each kind's figures and verdicts are read from: the megohmmeter's one-minute
+// resistance needs the samples up to the minute (its indices are in the head), the
+// microohmmeter's final resistance its last sample; the other kinds keep their results in one
+// short block after the head.
+TestFileAdapter::SamplesWanted samplesFor(DeviceTypeEnum kind) {
+    using Part = TestFileAdapter::SamplesWanted::Part;
+    switch (kind) {
+        case DeviceTypeEnum::megohmmeter:
+            return {Part::untilSeconds, JudgementFigures::kOneMinute};
+        case DeviceTypeEnum::microohmmeter:
+            return {Part::last, 0};
+        case DeviceTypeEnum::milliohmmeter:
+        case DeviceTypeEnum::ttr:
+        case DeviceTypeEnum::groundMeter:
+            break;
+    }
+    return {Part::all, 0};
+}
+
 std::vector<const FigureRow*> rowsOf(DeviceTypeEnum kind) {
     std::vector<const FigureRow*> rows;
     for (const FigureRow& row : kFigures) {
@@ -112,22 +134,17 @@ std::tuple<std::string, std::int64_t, qint64> recordingOf(const TestModel& test)
     return {test.serialNumber(), test.index, recordedMs(test)};
 }
 
-const CheckResult* checkFor(const TestJudgement& judgement, std::string_view rule) {
-    for (const CheckResult& check : judgement.checks) {
-        if (check.rule == rule)
-            return &check;
-    }
-    return nullptr;
-}
-
 // The verdicts' limit of a figure, put on the figure's footing.
 std::optional<TrendLimit> limitOf(const FigureRow& row, const std::vector<AssetHistoryEntry>& tests,
                                   const JudgementCriteria& criteria) {
     if (row.rule.empty())
         return std::nullopt;
+    // The limits come from the criteria alone; a test the rule does not concern (a
+    // single-phase transformer's phase C) gives none, so the tests are asked in turn.
     for (const AssetHistoryEntry& entry : tests) {
-        const CheckResult* check = checkFor(entry.judgement, row.rule);
-        if (check == nullptr || !check->limit)
+        const std::optional<CheckResult> check =
+            Judgement::judgeRule(*entry.test, row.rule, criteria);
+        if (!check || !check->limit)
             continue;
         double value = *check->limit;
         if (row.figure.name == "ir1min40" &&
@@ -180,6 +197,22 @@ std::string signedText(double value, int decimals) {
 }  // namespace
 
 AssetKey AssetKey::of(DeviceTypeEnum kind, std::string_view testName) {
+    // Names typed on an instrument's keypad are plain ASCII, where trimming Qt's blanks and
+    // folding case byte by byte is what Unicode gives; a scan of thousands of logs keys each.
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(testName.begin(), testName.end(), isAscii)) {
+        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!testName.empty() && blank(testName.front()))
+            testName.remove_prefix(1);
+        while (!testName.empty() && blank(testName.back()))
+            testName.remove_suffix(1);
+        std::string folded(testName);
+        for (char& c : folded) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        return {kind, std::move(folded)};
+    }
     return {kind, QString::fromUtf8(testName.data(), static_cast<qsizetype>(testName.size()))
                       .trimmed()
                       .toCaseFolded()
@@ -241,31 +274,82 @@ std::size_t AssetHistory::alertCount() const {
         [](std::size_t sum, const AssetHistoryEntry& entry) { return sum + entry.alerts.size(); });
 }
 
-Json AssetHistory::toJson() const {
-    Json list = Json::array();
-    for (const AssetHistoryEntry& entry : tests) {
-        Json values = Json::object();
-        Json changes = Json::object();
-        for (std::size_t f = 0; f < figures.size(); ++f) {
-            const std::string name(figures[f].name);
-            values[name] = entry.values[f] ? Json(*entry.values[f]) : Json(nullptr);
-            changes[name] = entry.changes[f] ? Json(*entry.changes[f]) : Json(nullptr);
-        }
-        Json json = Json::object();
-        json["file"] = entry.file;
-        json["createdAt"] = JsonDateTime::toJson(entry.test->createdAt);
-        json["figures"] = std::move(values);
-        json["change"] = std::move(changes);
-        json["alerts"] = entry.alerts;
-        json["calibrationValid"] =
-            entry.calibrationValid ? Json(*entry.calibrationValid) : Json(nullptr);
-        list.push_back(std::move(json));
+namespace {
+
+void appendText(std::string& out, std::string_view text) {
+    // Names and paths are mostly plain: nothing to escape.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
     }
-    Json json = Json::object();
-    json["asset"] = asset;
-    json["kind"] = enumName(kind);
-    json["tests"] = std::move(list);
-    return json;
+    // As every JSON line of the command line is written: UTF-8 kept, bad bytes replaced.
+    out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void appendNumber(std::string& out, const std::optional<double>& value) {
+    if (!value || !std::isfinite(*value)) {
+        out += "null";
+        return;
+    }
+    // The shortest text that reads back as the same double.
+    std::array<char, 32> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *value);
+    out.append(buffer.data(), written.ptr);
+}
+
+}  // namespace
+
+Json AssetHistory::toJson() const {
+    std::string text;
+    appendJson(text);
+    return Json::parse(text);
+}
+
+void AssetHistory::appendJson(std::string& out) const {
+    out += "{\"asset\":";
+    appendText(out, asset);
+    out += ",\"kind\":";
+    appendText(out, enumName(kind));
+    out += ",\"tests\":[";
+    for (std::size_t t = 0; t < tests.size(); ++t) {
+        const AssetHistoryEntry& entry = tests[t];
+        out += t == 0 ? "{\"file\":" : ",{\"file\":";
+        appendText(out, entry.file);
+        out += ",\"createdAt\":";
+        if (entry.test->createdAt && entry.test->createdAt->isValid())
+            appendText(out, JsonDateTime::toIso8601String(*entry.test->createdAt));
+        else
+            out += "null";
+        const auto appendFigures = [&](const char* key,
+                                       const std::vector<std::optional<double>>& values) {
+            out += key;
+            for (std::size_t f = 0; f < figures.size(); ++f) {
+                out += f == 0 ? "{" : ",";
+                appendText(out, figures[f].name);
+                out += ':';
+                appendNumber(out, values[f]);
+            }
+            out += figures.empty() ? "{}" : "}";
+        };
+        appendFigures(",\"figures\":", entry.values);
+        appendFigures(",\"change\":", entry.changes);
+        out += ",\"alerts\":[";
+        for (std::size_t a = 0; a < entry.alerts.size(); ++a) {
+            if (a > 0)
+                out += ',';
+            appendText(out, entry.alerts[a]);
+        }
+        out += "],\"calibrationValid\":";
+        out += !entry.calibrationValid ? "null" : *entry.calibrationValid ? "true" : "false";
+        out += '}';
+    }
+    out += "]}";
 }
 
 namespace AssetHistories {
@@ -278,7 +362,7 @@ std::vector<TrendFigure> figuresOf(DeviceTypeEnum kind) {
 }
 
 AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
-                   const JudgementCriteria& criteria) {
+                   const JudgementCriteria& criteria, Verdicts verdicts) {
     AssetHistory history;
     if (tests.empty())
         return history;
@@ -308,13 +392,9 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
             entry.uncorrected = referred.ohms && !referred.corrected;
         }
         // Each test on its own: the pole comparison is between poles of one day, not years.
-        entry.judgement = Judgement::judgeTest(*entry.test, criteria);
-        if (const CheckResult* calibration = checkFor(entry.judgement, "calibration")) {
-            if (calibration->verdict == VerdictEnum::pass)
-                entry.calibrationValid = true;
-            else if (calibration->verdict == VerdictEnum::fail)
-                entry.calibrationValid = false;
-        }
+        if (verdicts == Verdicts::judge)
+            entry.judgement = Judgement::judgeTest(*entry.test, criteria);
+        entry.calibrationValid = Judgement::calibrationInForce(*entry.test);
         history.tests.push_back(std::move(entry));
     }
 
@@ -344,7 +424,7 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
 
 std::vector<AssetHistory> buildAll(const std::vector<TestPtr>& tests,
                                    const std::vector<std::string>& files,
-                                   const JudgementCriteria& criteria) {
+                                   const JudgementCriteria& criteria, Verdicts verdicts) {
     std::map<std::pair<std::string_view, std::string>,
              std::pair<std::vector<TestPtr>, std::vector<std::string>>>
         groups;
@@ -359,8 +439,42 @@ std::vector<AssetHistory> buildAll(const std::vector<TestPtr>& tests,
     std::vector<AssetHistory> histories;
     histories.reserve(groups.size());
     for (auto& [key, group] : groups)
-        histories.push_back(build(std::move(group.first), std::move(group.second), criteria));
+        histories.push_back(
+            build(std::move(group.first), std::move(group.second), criteria, verdicts));
     return histories;
+}
+
+TestPtr readForHistory(const std::filesystem::path& log) {
+    return TestFileAdapter::loadPartFromFile(log, samplesFor);
+}
+
+std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>& logs,
+                                       std::vector<std::string>& failures, unsigned threads) {
+    std::vector<TestPtr> tests(logs.size());
+    failures.assign(logs.size(), std::string());
+    const auto readRange = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            try {
+                tests[i] = readForHistory(logs[i]);
+            } catch (const std::exception& error) {
+                failures[i] = error.what();
+            } catch (...) {
+                failures[i] = "unreadable";
+            }
+        }
+    };
+    // Contiguous shares: each thread walks its own folders, as the listing ordered them.
+    threads = std::max(1u, std::min<unsigned>(threads, unsigned(logs.size() / 64 + 1)));
+    std::vector<std::thread> helpers;
+    const std::size_t share = (logs.size() + threads - 1) / threads;
+    for (unsigned t = 1; t < threads; ++t) {
+        helpers.emplace_back(readRange, std::min(logs.size(), t * share),
+                             std::min(logs.size(), (t + 1) * share));
+    }
+    readRange(0, std::min(logs.size(), share));
+    for (std::thread& helper : helpers)
+        helper.join();
+    return tests;
 }
 
 std::vector<std::filesystem::path> localLogsOf(const std::vector<TestPtr>& scanned,
@@ -433,17 +547,31 @@ std::string tableNote(const AssetHistory& history) {
 
 AssetHistory load(const std::vector<std::filesystem::path>& logs,
                   const JudgementCriteria& criteria) {
+    return load(logs, {}, criteria);
+}
+
+AssetHistory load(const std::vector<std::filesystem::path>& logs, const TestList& loaded,
+                  const JudgementCriteria& criteria) {
     std::vector<TestPtr> tests;
     std::vector<std::string> files;
     for (const std::filesystem::path& log : logs) {
         try {
-            tests.push_back(TestFileAdapter::loadFromFile(log));
+            tests.push_back(readForHistory(log));
             files.push_back(log.string());
         } catch (...) {
             qCWarning(lcAssetHistory).noquote() << "Leaving a log out of its asset's history:"
                                                 << QString::fromStdString(log.string());
             KovuException::handleCurrent();
         }
+    }
+    std::set<std::tuple<std::string, std::int64_t, qint64>> read;
+    for (const TestPtr& test : tests)
+        read.insert(recordingOf(*test));
+    for (const TestPtr& test : loaded) {
+        if (!test || !read.insert(recordingOf(*test)).second)
+            continue;
+        tests.push_back(test);
+        files.push_back(!test->pathLocal.empty() ? test->pathLocal : test->pathDevice);
     }
     return build(std::move(tests), std::move(files), criteria);
 }

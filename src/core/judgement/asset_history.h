@@ -56,7 +56,7 @@ struct TrendLimit {
 
 // One test of an asset's history.
 struct AssetHistoryEntry {
-    TestPtr test;      // read whole
+    TestPtr test;      // its head and the samples its figures come from, or whole
     std::string file;  // the log it was read from
     // One per figure of the kind, in the order of AssetHistory::figures; none where the test
     // has no such figure.
@@ -94,6 +94,9 @@ struct AssetHistory {
     // {"asset", "kind", "tests": [{"file", "createdAt", "figures", "change", "alerts",
     // "calibrationValid"}]}.
     Json toJson() const;
+    // The same JSON as text, appended to `out` without building it first: the command line
+    // writes the histories of thousands of logs.
+    void appendJson(std::string& out) const;
 };
 
 namespace AssetHistories {
@@ -101,16 +104,31 @@ namespace AssetHistories {
 // The figures an instrument kind's history follows, in their order.
 std::vector<TrendFigure> figuresOf(DeviceTypeEnum kind);
 
+// Whether a history gives each test its verdict. The screen and the report show it; the
+// command line's JSON has no place for it, and judging costs more than reading the figures.
+enum class Verdicts { judge, skip };
+
 // Orders tests of one asset by recording time (then by test number and file), gives each its
 // figures, changes, alerts, verdict and calibration validity against `criteria`. The tests are
-// read whole; `files` names the log of each, in the same order.
+// read whole or for their history; `files` names the log of each, in the same order.
 AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
-                   const JudgementCriteria& criteria);
+                   const JudgementCriteria& criteria, Verdicts verdicts = Verdicts::judge);
 
 // Groups whole tests by asset, each group built as above; assets sorted by kind and name.
 std::vector<AssetHistory> buildAll(const std::vector<TestPtr>& tests,
                                    const std::vector<std::string>& files,
-                                   const JudgementCriteria& criteria);
+                                   const JudgementCriteria& criteria,
+                                   Verdicts verdicts = Verdicts::judge);
+
+// A log read for its history: the head and only the samples its kind's figures and verdicts
+// are taken from (the megohmmeter's first minute, the microohmmeter's last sample), so that
+// thousands of logs cost little more than their heads. Errors as TestFileAdapter::loadFromFile.
+TestPtr readForHistory(const std::filesystem::path& log);
+
+// readForHistory of every log, spread over `threads` threads; a log that cannot be read is
+// null in the answer and its reason is in `failures` at the same place.
+std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>& logs,
+                                       std::vector<std::string>& failures, unsigned threads);
 
 // The local logs of the asset that `of` belongs to, from the heads the test file service's
 // scan keeps: no log is opened. One path per recorded test (copies of one test under other
@@ -127,9 +145,13 @@ std::vector<std::vector<std::string>> tableRows(const AssetHistory& history);
 // The note that explains " *", when a row has it; empty otherwise.
 std::string tableNote(const AssetHistory& history);
 
-// Reads the logs whole and builds their history. A log that cannot be read is left out and
+// Reads the logs for their history (readForHistory) and builds it. A log that cannot be read is left out and
 // noted in the developer log: one damaged file does not hide an asset's history.
 AssetHistory load(const std::vector<std::filesystem::path>& logs,
+                  const JudgementCriteria& criteria);
+// The same with tests already loaded whole (a report's) that may not be kept locally yet: one
+// whose recording a log also holds is taken from the log, the others join the logs' tests.
+AssetHistory load(const std::vector<std::filesystem::path>& logs, const TestList& loaded,
                   const JudgementCriteria& criteria);
 
 }  // namespace AssetHistories

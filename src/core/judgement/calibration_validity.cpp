@@ -6,10 +6,7 @@
 namespace zelmor::CalibrationValidity {
 
 std::optional<bool> validOnTestDay(const TestModel& test) {
-    const std::optional<CheckResult> check = Judgement::judgeRule(test, "calibration", {});
-    if (!check || check->verdict == VerdictEnum::notApplicable)
-        return std::nullopt;
-    return check->verdict == VerdictEnum::pass;
+    return Judgement::calibrationInForce(test);
 }
 
 std::string Notice::text() const {

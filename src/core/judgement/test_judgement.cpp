@@ -355,26 +355,21 @@ std::optional<CheckResult> checkGroundResistance(const Context& context) {
 
 std::optional<CheckResult> checkCalibration(const Context& context) {
     const TestModel& test = context.test;
-    std::optional<QDateTime> expiry;
-    if (test.device && test.device->calibration) {
-        expiry = test.device->calibration->nextCalibrationAt;
-    }
-    // A log without a date holds zero, which reads as the first instant of 1970.
-    if (!expiry || !expiry->isValid() || expiry->toMSecsSinceEpoch() <= 0 || !test.createdAt ||
-        !test.createdAt->isValid()) {
+    const std::optional<bool> inForce = Judgement::calibrationInForce(test);
+    if (!inForce) {
         return notApplicable(Quantity::none, Comparison::none, std::nullopt, std::nullopt,
                              "O registro não traz a data de vencimento da calibração");
     }
     CheckResult check =
         notApplicable(Quantity::none, Comparison::none, std::nullopt, std::nullopt, {});
-    // Dates as both are shown: a certificate is valid through its expiry day.
-    if (test.createdAt->date() > expiry->date()) {
+    if (!*inForce) {
         check.verdict = VerdictEnum::fail;
         check.basis = "instrumento com calibração vencida na data do ensaio";
     } else {
         check.verdict = VerdictEnum::pass;
         check.basis = "Calibração válida na data do ensaio (vencimento: " +
-                      DateTimeExtension::getDate(expiry) + ")";
+                      DateTimeExtension::getDate(test.device->calibration->nextCalibrationAt) +
+                      ")";
     }
     return check;
 }
@@ -548,6 +543,20 @@ TestJudgement judgeTestAmong(const std::vector<TestPtr>& tests, std::size_t inde
                              const JudgementCriteria& criteria) {
     const TestPtr& test = tests.at(index);
     return test ? judgeWith(*test, criteria, judgedTogether(tests)) : TestJudgement{};
+}
+
+std::optional<bool> calibrationInForce(const TestModel& test) {
+    std::optional<QDateTime> expiry;
+    if (test.device && test.device->calibration) {
+        expiry = test.device->calibration->nextCalibrationAt;
+    }
+    // A log without a date holds zero, which reads as the first instant of 1970.
+    if (!expiry || !expiry->isValid() || expiry->toMSecsSinceEpoch() <= 0 || !test.createdAt ||
+        !test.createdAt->isValid()) {
+        return std::nullopt;
+    }
+    // Dates as both are shown: a certificate is valid through its expiry day.
+    return test.createdAt->date() <= expiry->date();
 }
 
 TestJudgement judgeTest(const TestModel& test, const JudgementCriteria& criteria) {

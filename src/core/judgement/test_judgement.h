@@ -72,6 +72,9 @@ std::vector<TestJudgement> judgeTests(const std::vector<TestPtr>& tests,
 // a report places one test's verdict at a time.
 TestJudgement judgeTestAmong(const std::vector<TestPtr>& tests, std::size_t index,
                              const JudgementCriteria& criteria);
+// The calibration rule without its texts: whether the instrument's certificate was in force on
+// the test's day (through its expiry day); none when the log does not say.
+std::optional<bool> calibrationInForce(const TestModel& test);
 // One test on its own.
 TestJudgement judgeTest(const TestModel& test, const JudgementCriteria& criteria);
 

@@ -13,6 +13,7 @@
 #include "domain/models/equipment_model.h"
 #include "domain/models/image_comment_model.h"
 #include "domain/models/operator_model.h"
+#include "domain/models/report_asset_history_model.h"
 #include "domain/models/test_model.h"
 
 namespace zelmor {
@@ -44,6 +45,12 @@ public:
     // value for the PDF worker. Neither is in the report's JSON.
     bool hasVerdict = true;
     Json verdictCriteria;
+    // "Incluir histórico do ativo": after the results, each asset of the report with its history
+    // table and trend charts, from the tests kept locally for it. The histories are filled just
+    // before composing, on the screen side (the logs are read and the charts drawn there). Not
+    // in the report's JSON.
+    bool hasAssetHistory = false;
+    std::vector<ReportAssetHistoryModel> assetHistories;
 
     // The instrument kind whose sections the report draws.
     virtual DeviceTypeEnum kind() const = 0;

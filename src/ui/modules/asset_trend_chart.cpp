@@ -144,7 +144,9 @@ AssetTrendChart::AssetTrendChart(const AssetHistory& history, std::size_t figure
             return line;
         };
         _limit = limitLine(limit->value);
-        _limit->setName(QStringLiteral("Limite ") + sign + axisLabel(shown, limit->value, largest));
+        // In the limit's own scale: 5 MΩ beside readings of GΩ is not "0,00 GΩ".
+        _limit->setName(QStringLiteral("Limite ") + sign +
+                        axisLabel(shown, limit->value, std::abs(limit->value)));
         all.push_back(_limit);
         if (limit->comparison == CheckResult::Comparison::within) {
             _lowerLimit = limitLine(-limit->value);

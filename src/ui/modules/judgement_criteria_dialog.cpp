@@ -41,6 +41,12 @@ QString presetText(double ohms) {
     return text;
 }
 
+QLabel* makeNote(const QString& text) {
+    auto* note = styledLabel(text, AppTextStyles::s(QColor(AppColors::secondaryText)));
+    note->setWordWrap(true);
+    return note;
+}
+
 }  // namespace
 
 std::optional<double> JudgementCriteriaDialog::readNumber(const QString& text) {
@@ -103,6 +109,34 @@ CustomReactiveTextFormField* JudgementCriteriaDialog::numberField(const QString&
     return field;
 }
 
+void JudgementCriteriaDialog::addTrendField(const TrendCriteria& trend) {
+    auto* heading = styledLabel(QStringLiteral("Alerta do histórico do ativo"),
+                                AppTextStyles::normal().bold());
+    addContent(heading);
+    switch (_kind) {
+        case DeviceTypeEnum::megohmmeter:
+            // Written as the share of the previous test the resistance may fall to: 50 % is the
+            // "fell to less than half" maintenance engineers go by.
+            _trend = numberField(QStringLiteral("IR1min a 40\u202F°C abaixo de (% do ensaio anterior)"),
+                                 trend.insulationDropRatio * 100.0, Rule::nonNegative,
+                                 _trendControl);
+            addContent(makeNote(QStringLiteral("O IP também gera alerta quando cai abaixo do "
+                                               "mínimo da classe de isolamento.")));
+            break;
+        case DeviceTypeEnum::ttr:
+            _trend = numberField(QStringLiteral("Variação do desvio acima de (p.p.)"),
+                                 trend.deviationShiftPoints, Rule::nonNegative, _trendControl);
+            break;
+        case DeviceTypeEnum::microohmmeter:
+        case DeviceTypeEnum::milliohmmeter:
+        case DeviceTypeEnum::groundMeter:
+            _trend = numberField(QStringLiteral("Aumento da resistência acima de (%)"),
+                                 trend.resistanceRisePercent, Rule::nonNegative, _trendControl);
+            break;
+    }
+    _trend->setObjectName("criteriaTrendField");
+}
+
 CustomDropdownCard* JudgementCriteriaDialog::dropdown(const QString& label,
                                                       const QStringList& entries, int current) {
     auto* card = new CustomDropdownCard(label);
@@ -116,11 +150,8 @@ JudgementCriteriaDialog::JudgementCriteriaDialog(const JudgementCriteria& criter
                                                  DeviceTypeEnum kind, QWidget* parent)
     : CustomAppModal(QString::fromUtf8(kTitle), parent), _criteria(criteria), _kind(kind) {
     setObjectName("judgementCriteriaDialog");
-    auto* note = styledLabel(QStringLiteral("Os limites valem para este ativo (o nome do ensaio) "
-                                            "e passam a ser o padrão dos próximos."),
-                             AppTextStyles::s(QColor(AppColors::secondaryText)));
-    note->setWordWrap(true);
-    addContent(note);
+    addContent(makeNote(QStringLiteral("Os limites valem para este ativo (o nome do ensaio) "
+                                       "e passam a ser o padrão dos próximos.")));
 
     switch (kind) {
         case DeviceTypeEnum::megohmmeter: {
@@ -174,6 +205,7 @@ JudgementCriteriaDialog::JudgementCriteriaDialog(const JudgementCriteria& criter
             break;
         }
     }
+    addTrendField(criteria.trend);
 
     auto* cancel = new CustomButton(QStringLiteral("Cancelar"));
     cancel->setObjectName("criteriaCancel");
@@ -188,7 +220,7 @@ JudgementCriteriaDialog::JudgementCriteriaDialog(const JudgementCriteria& criter
     _save->setMinimumWidth(kButtonWidth);
     connect(_save, &QAbstractButton::clicked, this, &JudgementCriteriaDialog::save);
     addAction(_save);
-    setPreferredSize(QSize(kWidth, kind == DeviceTypeEnum::megohmmeter ? 620 : 420));
+    setPreferredSize(QSize(kWidth, kind == DeviceTypeEnum::megohmmeter ? 700 : 500));
 }
 
 void JudgementCriteriaDialog::save() {
@@ -221,6 +253,20 @@ void JudgementCriteriaDialog::save() {
             break;
         case DeviceTypeEnum::groundMeter:
             criteria.ground.maxOhms = *number(_maxOhmsControl);
+            break;
+    }
+    const double trend = *number(_trendControl);
+    switch (_kind) {
+        case DeviceTypeEnum::megohmmeter:
+            criteria.trend.insulationDropRatio = trend / 100.0;
+            break;
+        case DeviceTypeEnum::ttr:
+            criteria.trend.deviationShiftPoints = trend;
+            break;
+        case DeviceTypeEnum::microohmmeter:
+        case DeviceTypeEnum::milliohmmeter:
+        case DeviceTypeEnum::groundMeter:
+            criteria.trend.resistanceRisePercent = trend;
             break;
     }
     // The fields' own checks are the criteria's; this only guards against a field left out.

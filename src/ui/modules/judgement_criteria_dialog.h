@@ -17,7 +17,7 @@ class CustomReactiveTextFormField;
 class FormControl;
 
 // "Critérios": the limits one instrument kind's tests are judged by, with the choices of its
-// rules. Numbers are checked as they are typed (a negative limit, a zero tolerance or a text
+// rules, and the change between consecutive tests that raises an alert in the asset's history. Numbers are checked as they are typed (a negative limit, a zero tolerance or a text
 // that is not a number is named under its field) and "Salvar" keeps them only when all read.
 class JudgementCriteriaDialog : public CustomAppModal {
     Q_OBJECT
@@ -40,6 +40,8 @@ public:
     CustomReactiveTextFormField* toleranceField() const { return _tolerance; }
     CustomReactiveTextFormField* maxOhmsField() const { return _maxOhms; }
     CustomReactiveTextFormField* poleImbalanceField() const { return _poleImbalance; }
+    // The change between an asset's consecutive tests that calls for a look in its history.
+    CustomReactiveTextFormField* trendField() const { return _trend; }
     CustomButton* saveButton() const { return _save; }
 
     // Reads, checks and keeps the fields; accepts the dialog when every field reads.
@@ -57,6 +59,7 @@ private:
     CustomReactiveTextFormField* numberField(const QString& label, std::optional<double> value,
                                              Rule rule, FormControl*& control);
     CustomDropdownCard* dropdown(const QString& label, const QStringList& entries, int current);
+    void addTrendField(const TrendCriteria& trend);
 
     JudgementCriteria _criteria;
     DeviceTypeEnum _kind;
@@ -68,10 +71,12 @@ private:
     CustomReactiveTextFormField* _tolerance = nullptr;
     CustomReactiveTextFormField* _maxOhms = nullptr;
     CustomReactiveTextFormField* _poleImbalance = nullptr;
+    CustomReactiveTextFormField* _trend = nullptr;
     FormControl* _ratedVoltageControl = nullptr;
     FormControl* _toleranceControl = nullptr;
     FormControl* _maxOhmsControl = nullptr;
     FormControl* _poleImbalanceControl = nullptr;
+    FormControl* _trendControl = nullptr;
     std::vector<FormControl*> _controls;
     CustomButton* _save = nullptr;
 };

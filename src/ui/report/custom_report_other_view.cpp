@@ -30,6 +30,13 @@ CustomReportOtherView::CustomReportOtherView(ReportModel& report, QWidget* paren
     connect(verdict, &CustomCheckbox::changed, this,
             [&report](bool checked) { report.hasVerdict = checked; });
     column->addWidget(verdict);
+    column->addWidget(reportSectionTitle(QStringLiteral("Histórico do ativo"), this));
+    auto* history = new CustomCheckbox(report.hasAssetHistory,
+                                       QStringLiteral("Incluir histórico do ativo"), this);
+    history->setObjectName("reportAssetHistorySwitch");
+    connect(history, &CustomCheckbox::changed, this,
+            [&report](bool checked) { report.hasAssetHistory = checked; });
+    column->addWidget(history);
     column->addStretch(1);
 }
 

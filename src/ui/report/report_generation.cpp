@@ -1,7 +1,9 @@
 #include "ui/report/report_generation.h"
 
+#include "core/services/test_file_service.h"
 #include "report/pdf_service.h"
 #include "ui/charts/report_chart_pictures.h"
+#include "ui/report/report_asset_histories.h"
 
 namespace zelmor {
 
@@ -11,7 +13,12 @@ void generateReportPdf(const ReportPtr& report) {
     // switches as they are then; the service lives as long as the program, so the drawing always
     // ends and the report (held here) is composed even if the wizard has gone meanwhile.
     service.generateReport(*report, report->kind(), [report, &service](std::function<void()> done) {
-        renderReportChartPicturesThen(report, &service, std::move(done));
+        renderReportChartPicturesThen(report, &service, [report, &service, done] {
+            // The asset histories come from the local tests the program's scan keeps.
+            const TestList scanned =
+                report->hasAssetHistory ? TestFileService::instance().tests() : TestList{};
+            ReportAssetHistories::fillThen(report, scanned, &service, done);
+        });
     });
 }
 
