@@ -5,6 +5,7 @@
 
 #include "core/services/test_file_service.h"
 #include "core/state/app_wrap_cubit.h"
+#include "core/state/navigation_controller.h"
 #include "kovu_comm_usb/usb_device_service.h"
 
 namespace zelmor {
@@ -28,6 +29,8 @@ NewTestsNotice::NewTestsNotice(DeviceService& devices, TestFileService& tests,
     // by the registry as it attaches them.
     connect(&_devices, &DeviceService::streamDevices, this, &NewTestsNotice::_review);
     connect(&_tests, &TestFileService::streamTests, this, &NewTestsNotice::_review);
+    connect(&NavigationController::instance(), &NavigationController::routeStream, this,
+            &NewTestsNotice::_routeChanged);
     _review();
 }
 
@@ -66,12 +69,23 @@ void NewTestsNotice::_review() {
     _plugs = std::move(still);
 }
 
+void NewTestsNotice::_routeChanged(const QString& route) {
+    for (auto& [device, plug] : _plugs) {
+        if (plug.stage == Stage::offering && plug.offered > 0 &&
+            plug.route != route.toStdString()) {
+            // Kept as offered: the same count is not offered again during this plug-in.
+            _withdraw(plug);
+        }
+    }
+}
+
 void NewTestsNotice::_offer(const DevicePtr& device, Plug& plug) {
     const std::size_t count = newTestsOf(*device).size();
     if (count == plug.offered)
         return;
     plug.offered = count;
     plug.id = noticeId(*device);
+    plug.route = NavigationController::currentPath();
     if (count == 0) {
         _notices.withdrawNotice(plug.id);
         return;

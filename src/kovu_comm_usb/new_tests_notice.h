@@ -16,8 +16,10 @@ class TestFileService;
 // What a plugged instrument offers at once: when it holds tests the computer does not have yet,
 // a standing notice names them and offers "Baixar N ensaios novos", which downloads exactly
 // those through the test file service; the notice then offers "Abrir", which opens them on the
-// result screen. One offer per plug-in: it goes when the instrument is unplugged or when its
-// tests reach the computer another way, and a later plug-in offers again.
+// result screen. One offer per plug-in: it goes when the instrument is unplugged, when its
+// tests reach the computer another way, or when the user moves to another screen (the offer is
+// about the moment of the plug-in, and must not stay over the screens' own buttons; the
+// instrument's tab still offers the same), and a later plug-in offers again.
 class NewTestsNotice : public QObject {
 public:
     using Open = std::function<void(const DevicePtr& device, const TestList& tests)>;
@@ -41,9 +43,12 @@ private:
         // While offering: how many were offered last (0: none yet). Afterwards: the tests taken.
         std::size_t offered = 0;
         TestList tests;
+        // The screen the offer was made on; leaving it withdraws the offer.
+        std::string route;
     };
 
     void _review();
+    void _routeChanged(const QString& route);
     void _offer(const DevicePtr& device, Plug& plug);
     void _download(const DevicePtr& device);
     void _downloaded(const DevicePtr& device);

@@ -925,6 +925,9 @@ TEST_F(DeviceScreensFlow, FromThePlugToTheSavedPdfOfTwoNewTestsInAtMostEightClic
         },
         kDeviceWaitMs));
     EXPECT_EQ(noticeCardOf(*window, *device), nullptr);
+    // The other instrument's offer was for the home screen: it does not stay over the result
+    // screen's and the wizard's buttons.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noticeCardOf(*window, *other) == nullptr; }, 2000));
     ASSERT_TRUE(module->deviceCubit().state().openTests);
     EXPECT_EQ(*module->deviceCubit().state().openTests, fresh);
 
