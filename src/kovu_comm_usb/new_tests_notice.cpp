@@ -102,8 +102,7 @@ void NewTestsNotice::_offer(const DevicePtr& device, Plug& plug) {
                                                       " ensaios que ainda não estão no seu "
                                                       "computador"),
                             KovuExceptionCodesEnum::exceptionDefault},
-        "Baixar " + countOf(count, "ensaio novo", "ensaios novos"),
-        [self, weak] {
+        "Baixar " + countOf(count, "ensaio novo", "ensaios novos"), [self, weak] {
             // After the card's click has been handled: the card gives way to the next notice.
             QTimer::singleShot(0, self, [self, weak] {
                 if (const DevicePtr plugged = weak.lock(); self && plugged)
@@ -123,10 +122,10 @@ void NewTestsNotice::_download(const DevicePtr& device) {
     const std::string label = UsbDeviceService::deviceLabel(*device);
     _notices.showNotice(StandingNotice{
         plug.id,
-        ResponseStatusModel{ResponseStatusEnum::info,
-                            "Baixando " + countOf(plug.tests.size(), "ensaio", "ensaios") +
-                                " de " + label,
-                            KovuExceptionCodesEnum::exceptionDefault},
+        ResponseStatusModel{
+            ResponseStatusEnum::info,
+            "Baixando " + countOf(plug.tests.size(), "ensaio", "ensaios") + " de " + label,
+            KovuExceptionCodesEnum::exceptionDefault},
         {},
         {}});
     const QPointer<NewTestsNotice> self(this);
@@ -160,14 +159,11 @@ void NewTestsNotice::_downloaded(const DevicePtr& device) {
     _notices.showNotice(StandingNotice{
         plug.id,
         ResponseStatusModel{ResponseStatusEnum::success,
-                            (saved.size() == 1 ? "1 ensaio de " + UsbDeviceService::deviceLabel(*device) +
-                                                     " baixado"
-                                               : std::to_string(saved.size()) + " ensaios de " +
-                                                     UsbDeviceService::deviceLabel(*device) +
-                                                     " baixados"),
+                            countOf(saved.size(), "ensaio", "ensaios") + " de " +
+                                UsbDeviceService::deviceLabel(*device) +
+                                (saved.size() == 1 ? " baixado" : " baixados"),
                             KovuExceptionCodesEnum::exceptionDefault},
-        "Abrir",
-        [self, weak] {
+        "Abrir", [self, weak] {
             QTimer::singleShot(0, self, [self, weak] {
                 const DevicePtr plugged = weak.lock();
                 if (!self || !plugged)

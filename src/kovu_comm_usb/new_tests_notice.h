@@ -26,8 +26,8 @@ public:
 
     NewTestsNotice(DeviceService& devices, TestFileService& tests, Open open,
                    QObject* parent = nullptr);
-    NewTestsNotice(DeviceService& devices, TestFileService& tests, AppWrapCubit& notices,
-                   Open open, QObject* parent = nullptr);
+    NewTestsNotice(DeviceService& devices, TestFileService& tests, AppWrapCubit& notices, Open open,
+                   QObject* parent = nullptr);
     ~NewTestsNotice() override;
 
     // The notice's id for a device (its endpoint's key).
