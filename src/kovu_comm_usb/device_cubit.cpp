@@ -1,5 +1,7 @@
 #include "kovu_comm_usb/device_cubit.h"
 
+#include <QPointer>
+
 #include "domain/constants/app_routes.h"
 #include "domain/enums/device_kind.h"
 
@@ -28,7 +30,10 @@ DeviceCubit::DeviceCubit(DeviceService& devices, TestFileService& tests, QObject
     : Cubit<DeviceCubitState>(DeviceCubitState(), parent),
       _service(devices),
       _testFiles(tests),
-      _eraser(tests) {
+      _eraser(tests),
+      _newTestsNotice(devices, tests, [this](const DevicePtr& device, const TestList& opened) {
+          openTests(device, opened);
+      }) {
     _timerUpdate.setInterval(kUpdateIntervalMs);
     QObject::connect(&_timerUpdate, &QTimer::timeout, this, &DeviceCubit::_update);
     _timerUpdate.start();
@@ -79,6 +84,36 @@ void DeviceCubit::handleOpenTests(const TestList& tests) {
     }
     _update();
     NavigationController::to(resultRoute(_connectedDevice->type));
+}
+
+void DeviceCubit::openTests(const DevicePtr& device, const TestList& tests) {
+    if (!device)
+        return;
+    _connectedDevice = device;
+    TestList missing;
+    for (const TestPtr& test : tests) {
+        if (test && !test->isSavedLocal())
+            missing.push_back(test);
+    }
+    const QPointer<DeviceCubit> self(this);
+    const auto openSaved = [self, device, tests] {
+        // Another device may have been opened while the copies were written.
+        if (!self || self->_connectedDevice != device)
+            return;
+        TestList saved;
+        for (const TestPtr& test : tests) {
+            if (test && test->isSavedLocal())
+                saved.push_back(test);
+        }
+        if (!saved.empty())
+            self->handleOpenTests(saved);
+    };
+    if (missing.empty()) {
+        openSaved();
+        return;
+    }
+    _update();
+    _testFiles.downloadFromDevice(missing, openSaved);
 }
 
 void DeviceCubit::deleteTestOnDevice(const DevicePtr& device, const TestPtr& test,

@@ -8,6 +8,7 @@
 #include "core/state/cubit.h"
 #include "kovu_comm_usb/device_service.h"
 #include "kovu_comm_usb/device_test_eraser.h"
+#include "kovu_comm_usb/new_tests_notice.h"
 
 namespace zelmor {
 
@@ -48,6 +49,11 @@ public:
     void connect(const DevicePtr& device);
     // Opens tests: has their data loaded and goes to the result screen of the device's kind.
     void handleOpenTests(const TestList& tests);
+    // Opens tests of `device`, which becomes the opened device, from wherever they are: the
+    // ones not yet on the computer are downloaded first (the test file service's download,
+    // which never replaces a stored file), then those that have a copy are opened as
+    // handleOpenTests does. None opens when none has a copy; the download's notice says why.
+    void openTests(const DevicePtr& device, const TestList& tests);
     // Erases a test from the instrument (see DeviceTestEraser), first downloading it when
     // asked; the screens are brought up to date once the instrument has confirmed or the
     // attempt has failed, and then `done` runs.
@@ -66,6 +72,7 @@ private:
     DevicePtr _connectedDevice = std::make_shared<DeviceModel>();
     TestList _openTests;
     DeviceTestEraser _eraser;
+    NewTestsNotice _newTestsNotice;
     QTimer _timerUpdate;
     QMetaObject::Connection _deviceSubscription;
     QMetaObject::Connection _devicesSubscription;

@@ -16,11 +16,13 @@
 #include "core/helpers/kovu_protocol_helper.h"
 #include "core/services/file_service.h"
 #include "core/services/test_file_service.h"
+#include "core/state/app_wrap_cubit.h"
 #include "core/state/navigation_controller.h"
 #include "core/storage/local_storage_service.h"
 #include "kovu_comm_usb/device_cubit.h"
 #include "kovu_comm_usb/device_service.h"
 #include "kovu_comm_usb/kovu_comm_usb.h"
+#include "kovu_comm_usb/new_tests_notice.h"
 #include "simulated_logs.h"
 #include "support/alert_recorder.h"
 #include "support/temporary_services.h"
@@ -295,6 +297,103 @@ TEST_F(DeviceRegistryTest, CubitOpensDevicesAndTestsOnTheirRoutes) {
         {DeviceTypeEnum::groundMeter, "/app/devices/ground-meter/test/result"},
     };
     for (const auto& [type, route] : routes) EXPECT_EQ(DeviceCubit::resultRoute(type), route);
+}
+
+// A plugged instrument offers the tests the computer does not have yet, and only those: one
+// already downloaded is not counted, the offer follows a download made elsewhere, a click
+// downloads exactly what was counted, then offers to open them; unplugged, the offer goes.
+TEST_F(DeviceRegistryTest, APluggedInstrumentOffersItsNewTestsThenToOpenThem) {
+    const fs::path drive = root / "drive";
+    std::vector<TestLogBuilder> logs;
+    for (std::uint32_t index : {1u, 2u, 3u}) {
+        logs.push_back(TestLogBuilder::megohmmeter(TestLogBuilder::kTalon15)
+                           .serialNumber("ZLM-0001")
+                           .index(index)
+                           .name("ENSAIO " + std::to_string(index)));
+        logs.back().writeTo(drive / (std::to_string(index) + ".LOG"));
+    }
+    // Test 1 was downloaded on an earlier day.
+    downloadLogs("ZLM-0001", {logs[0]});
+
+    std::vector<std::shared_ptr<const StandingNotice>> shown;
+    std::vector<std::string> withdrawn;
+    AppWrapCubit& notices = AppWrapCubit::instance();
+    QObject::connect(&notices, &AppWrapCubit::noticeShown, registry.get(),
+                     [&](std::shared_ptr<const StandingNotice> notice) { shown.push_back(notice); });
+    QObject::connect(&notices, &AppWrapCubit::noticeWithdrawn, registry.get(),
+                     [&](const std::string& id) { withdrawn.push_back(id); });
+    std::vector<std::pair<DevicePtr, TestList>> opened;
+    NewTestsNotice offer(*registry, *tests, notices,
+                         [&](const DevicePtr& device, const TestList& list) {
+                             opened.emplace_back(device, list);
+                         });
+
+    const auto connected =
+        endpoint("8314", "/dev/ttyACM0", KovuUsbConnectionStatusEnum::connected, drive.string());
+    plug(connected);
+    emit usb.streamData(KovuUsbSerialDataModel{connected, statusPacket("ZLM-0001", 3, true)});
+    const DevicePtr device = only();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device->tests->size() == 3 && !shown.empty() &&
+                                             shown.back()->actionText == "Baixar 2 ensaios novos"; },
+                                5000));
+    const std::string id = NewTestsNotice::noticeId(*device);
+    EXPECT_EQ(shown.back()->id, id);
+    EXPECT_EQ(shown.back()->record.status, Status::info);
+    EXPECT_EQ(shown.back()->record.message,
+              "TALON15 ZLM-0001 tem 2 ensaios que ainda não estão no seu computador");
+
+    // Test 2 downloaded from the instrument's tab: one is left to offer.
+    TestPtr second, third;
+    for (const TestPtr& test : *device->tests) {
+        if (test->index == 2) second = test;
+        if (test->index == 3) third = test;
+    }
+    ASSERT_TRUE(second && third);
+    tests->downloadFromDevice({second});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shown.back()->actionText == "Baixar 1 ensaio novo"; }, 5000));
+    EXPECT_EQ(shown.back()->record.message,
+              "TALON15 ZLM-0001 tem 1 ensaio que ainda não está no seu computador");
+
+    // The click: test 3 alone is downloaded, then offered to open.
+    const std::size_t before = shown.size();
+    shown.back()->action();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.back()->actionText == "Abrir"; }, 5000));
+    EXPECT_GT(shown.size(), before);
+    EXPECT_EQ(shown.back()->record.status, Status::success);
+    EXPECT_EQ(shown.back()->record.message, "1 ensaio de TALON15 ZLM-0001 baixado");
+    EXPECT_TRUE(third->isSavedLocal());
+    EXPECT_EQ(fs::path(third->pathLocal), files->instrumentFolder("ZLM-0001") / "3.LOG");
+    shown.back()->action();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 2000));
+    EXPECT_EQ(opened.front().first, device);
+    EXPECT_EQ(opened.front().second, TestList{third});
+    EXPECT_NE(std::find(withdrawn.begin(), withdrawn.end(), id), withdrawn.end());
+
+    // Offered once per plug-in: nothing more while it stays plugged, whatever is published.
+    const std::size_t settled = shown.size();
+    tests->getAllFromFolder(drive, true, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tests->isBusy(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(shown.size(), settled);
+
+    // Unplugged and plugged again with a new recording on it: offered again; unplugged while
+    // offered, the offer goes.
+    plug(endpoint("8314", "/dev/ttyACM0", KovuUsbConnectionStatusEnum::disconnected, drive.string()));
+    logs.push_back(TestLogBuilder::megohmmeter(TestLogBuilder::kTalon15)
+                       .serialNumber("ZLM-0001")
+                       .index(4)
+                       .name("ENSAIO 4"));
+    logs.back().writeTo(drive / "4.LOG");
+    plug(connected);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shown.size() > settled && shown.back()->actionText == "Baixar 1 ensaio novo"; },
+        5000));
+    withdrawn.clear();
+    plug(endpoint("8314", "/dev/ttyACM0", KovuUsbConnectionStatusEnum::disconnected, drive.string()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::find(withdrawn.begin(), withdrawn.end(), id) != withdrawn.end(); },
+        2000));
 }
 
 // The demo run twice: its simulated instruments write their tests anew, under the same numbers,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -14,7 +15,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -22,6 +26,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "core/i18n/qt_translations.h"
 #include "core/services/folder_picker.h"
 #include "core/services/user_local_storage_service.h"
 #include "core/state/app_wrap_cubit.h"
@@ -54,7 +59,10 @@
 #include "ui/report/device_report_create_view.h"
 #include "ui/report/report_screens.h"
 #include "ui/report_test_support.h"
+#include "kovu_comm_usb/new_tests_notice.h"
+#include "ui/shell/custom_app_alert_modal.h"
 #include "ui/shell/custom_notification_dialog.h"
+#include "ui/shell/dialog_folder_picker.h"
 #include "ui/shell/custom_sidebar.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/page_host.h"
@@ -766,6 +774,234 @@ TEST_F(DeviceScreensFlow, TwoDownloadedTestsBecomeOnePdfReport) {
     ASSERT_NE(downloadedTests[0]->name, downloadedTests[1]->name);
     for (const TestPtr& test : downloadedTests)
         EXPECT_NE(text.find(test->name), std::string::npos) << test->name << "\n" << text;
+}
+
+// The window with a dialog over it, as the user sees both.
+void saveWindowWithDialog(QWidget& window, QWidget& dialog, const QString& name) {
+    QImage picture = window.grab().toImage();
+    {
+        QPainter painter(&picture);
+        const QPoint at = dialog.mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0));
+        painter.drawPixmap(at, dialog.grab());
+    }
+    QDir().mkpath(ZELMOR_SCREENSHOT_DIR);
+    const QString path = QDir(ZELMOR_SCREENSHOT_DIR).filePath(name + ".png");
+    EXPECT_TRUE(picture.save(path)) << path.toStdString();
+}
+
+// The plug notice of a device: its card in the window's notification stack, or null.
+CustomAlertCard* noticeCardOf(MainWindow& window, const DeviceModel& device) {
+    return window.alertModal()->noticeCard(NewTestsNotice::noticeId(device));
+}
+
+QAbstractButton* noticeAction(CustomAlertCard* card) {
+    return card != nullptr ? card->findChild<QAbstractButton*>("alertActionButton") : nullptr;
+}
+
+// From the plug to the saved PDF the way a technician goes several times a day, counted in
+// clicks: two instruments are plugged in; the megohmmeter's notice downloads its two new tests
+// and opens them; the report starts filled in and is saved through Qt's own folder dialog, which
+// opens in the documents folder's "Zelmor/Relatórios". Nothing is typed.
+TEST_F(DeviceScreensFlow, FromThePlugToTheSavedPdfOfTwoNewTestsInAtMostEightClicks) {
+    window->resize(1280, 720);
+    ASSERT_TRUE(QtTranslations::use("pt_BR"));
+    const fs::path documents = files->testsPath().parent_path().parent_path();
+    const fs::path reports = documents / "Zelmor" / "Relatórios";
+    int clicks = 0;
+    const auto clickOn = [&](QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(widget->isVisible() && widget->isEnabled())
+            << widget->objectName().toStdString();
+        ++clicks;
+        click(widget);
+    };
+
+    auto viewer = std::make_shared<RecordingViewer>();
+    PdfService& pdf = PdfService::instance();
+    pdf.setUrlLauncher(viewer);
+    QString dialogStart;
+    pdf.setFolderPicker(std::make_shared<DialogFolderPicker>(
+        DialogFolderPicker::kReportPurpose, *users, window.get(),
+        [&](QWidget* parent, const QString& title, const QString& start) {
+            // Qt's own dialog, as the desktop without a native one shows it.
+            dialogStart = start;
+            QFileDialog dialog(parent, title, start);
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            QTimer::singleShot(300, &dialog, [&] {
+                saveWindowWithDialog(*window, dialog, "plug_to_pdf_3_folder_dialog");
+                QPushButton* choose = nullptr;
+                if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+                    for (QAbstractButton* button : box->buttons()) {
+                        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                            choose = qobject_cast<QPushButton*>(button);
+                    }
+                }
+                if (choose == nullptr) {
+                    ADD_FAILURE() << "no accept button";
+                    dialog.reject();
+                    return;
+                }
+                EXPECT_EQ(choose->text().remove('&'), "Escolher");
+                clickOn(choose);
+            });
+            return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        },
+        QString::fromStdString(documents.string())));
+    pdf.init();
+
+    // The plug: a megohmmeter and a microohmmeter, two recordings each.
+    sim = std::make_unique<Simulator>(simArguments(2));
+    ASSERT_TRUE(sim->started());
+    const fs::path secondDrive = root / "drive2";
+    fs::create_directories(secondDrive);
+    Simulator second({"--model", "MARLO10", "--serial", "ZLM-0002", "--tests", "2",
+                      "--status-every", "1", "--drive", QString::fromStdString(secondDrive.string()),
+                      "--monitor-file", QString::fromStdString(monitorFile.string())});
+    ASSERT_TRUE(second.started());
+    CustomDeviceConnectedCard* card = waitForConnectedCard(2);
+    ASSERT_NE(card, nullptr) << sim->output();
+    const DevicePtr device = card->device();
+    CustomAlertCard* notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            notice = noticeCardOf(*window, *device);
+            return noticeAction(notice) != nullptr &&
+                   noticeAction(notice)->text() == "Baixar 2 ensaios novos";
+        },
+        kDeviceWaitMs))
+        << (noticeAction(notice) ? noticeAction(notice)->text().toStdString() : "no notice") << " "
+        << [&] {
+               std::string cards;
+               for (auto* shown : window->alertModal()->findChildren<CustomAlertCard*>())
+                   cards += shown->text().toStdString() + " | ";
+               return cards + NewTestsNotice::noticeId(*device) + " " +
+                      std::to_string(NewTestsNotice::newTestsOf(*device).size());
+           }();
+    EXPECT_EQ(notice->text(), "TALON15 ZLM-0001 tem 2 ensaios que ainda não estão no seu computador");
+    // The other instrument offers its own.
+    DevicePtr other;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const DevicePtr& d : module->deviceCubit().state().devices
+                                          ? *module->deviceCubit().state().devices
+                                          : DeviceList())
+                if (d->serialNumber == "ZLM-0002")
+                    other = d;
+            return other && noticeAction(noticeCardOf(*window, *other)) != nullptr;
+        },
+        kDeviceWaitMs))
+        << second.output();
+    EXPECT_EQ(noticeAction(noticeCardOf(*window, *other))->text(), "Baixar 2 ensaios novos");
+    saveSettledScreenshot(*window, "plug_to_pdf_1_notice");
+
+    // 1: download exactly those two.
+    const TestList fresh = NewTestsNotice::newTestsOf(*device);
+    ASSERT_EQ(fresh.size(), 2u);
+    clickOn(noticeAction(notice));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            notice = noticeCardOf(*window, *device);
+            return noticeAction(notice) != nullptr && noticeAction(notice)->text() == "Abrir";
+        },
+        10000));
+    EXPECT_EQ(notice->text(), "2 ensaios de TALON15 ZLM-0001 baixados");
+    for (const TestPtr& test : fresh) {
+        EXPECT_TRUE(test->isSavedLocal()) << test->name;
+        EXPECT_EQ(fs::path(test->pathLocal).parent_path(), files->instrumentFolder(kSerial));
+    }
+    // The other instrument's tests stay where they are.
+    EXPECT_EQ(NewTestsNotice::newTestsOf(*other).size(), 2u);
+    saveSettledScreenshot(*window, "plug_to_pdf_1b_notice_open");
+
+    // 2: open them.
+    clickOn(noticeAction(notice));
+    TestResultFrame* result = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            result = screenOn<TestResultFrame>(currentPage());
+            return result != nullptr && !result->isLoading() && result->body() != nullptr;
+        },
+        kDeviceWaitMs));
+    EXPECT_EQ(noticeCardOf(*window, *device), nullptr);
+    // The other instrument's offer was for the home screen: it does not stay over the result
+    // screen's and the wizard's buttons.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noticeCardOf(*window, *other) == nullptr; }, 2000));
+    ASSERT_TRUE(module->deviceCubit().state().openTests);
+    EXPECT_EQ(*module->deviceCubit().state().openTests, fresh);
+
+    // 3: the report.
+    clickOn(result->reportButton());
+    DeviceReportCreateView* wizard = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (wizard = screenOn<DeviceReportCreateView>(currentPage())) != nullptr; },
+        5000));
+    ASSERT_EQ(wizard->report()->tests.size(), 2u);
+    EXPECT_FALSE(wizard->report()->name.empty());
+    saveSettledScreenshot(*window, "plug_to_pdf_2_wizard");
+
+    // 4: "Gerar relatório" at once; 5: "Exportar PDF"; 6: the folder dialog's "Escolher".
+    clickOn(wizard->generateNowButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->summary() != nullptr; }, 5000));
+    clickOn(wizard->summary()->exportButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->opened.size() == 1; }, 30000));
+
+    EXPECT_EQ(dialogStart.toStdString(), reports.string());
+    EXPECT_LE(clicks, 8);
+    std::cout << "[ clicks   ] from the plug to the saved PDF: " << clicks << std::endl;
+    const fs::path saved = viewer->opened[0];
+    EXPECT_EQ(saved.parent_path(), reports);
+    ASSERT_TRUE(fs::exists(saved));
+    const std::string text = pdfText(saved);
+    EXPECT_NE(text.find(kSerial), std::string::npos);
+    for (const TestPtr& test : fresh)
+        EXPECT_NE(text.find(test->name), std::string::npos) << test->name << "\n" << text;
+    EXPECT_TRUE(QtTranslations::use("en_US"));
+}
+
+// "Abrir ensaios" on the instrument's own tab: a test already on the computer is opened from its
+// copy as it is, one that is not is downloaded first, the same way "Baixar ensaio" does.
+TEST_F(DeviceScreensFlow, OpeningFromTheInstrumentsTabDownloadsWhatIsMissingAndOpensBoth) {
+    sim = std::make_unique<Simulator>(simArguments(2));
+    openInstrument(2);
+    clickSidebar("Ensaios no dispositivo", DeviceTestsListedView::kRoute);
+    CustomTestsView* panel = listed() != nullptr ? listed()->panel() : nullptr;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->rows().size(), 2u);
+    EXPECT_TRUE(panel->openSelectedButton()->isEnabled());
+    const TestPtr local = panel->rows()[0]->test();
+    const TestPtr onlyThere = panel->rows()[1]->test();
+    QTest::mouseClick(panel->rows()[0]->downloadButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return local->isSavedLocal(); }, 10000));
+    const fs::path localCopy = local->pathLocal;
+    const auto localWritten = fs::last_write_time(localCopy);
+    EXPECT_FALSE(onlyThere->isSavedLocal());
+
+    // Both ticked through the header's box; then "Abrir ensaios".
+    panel = listed()->panel();
+    click(panel->selectAllCheckbox());
+    EXPECT_EQ(panel->state().selectedTests().size(), 2u);
+    click(panel->openSelectedButton());
+    TestResultFrame* result = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            result = screenOn<TestResultFrame>(currentPage());
+            return result != nullptr && !result->isLoading() && result->body() != nullptr;
+        },
+        kDeviceWaitMs));
+    ASSERT_TRUE(module->deviceCubit().state().openTests);
+    const TestList opened = *module->deviceCubit().state().openTests;
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_NE(std::find(opened.begin(), opened.end(), local), opened.end());
+    EXPECT_NE(std::find(opened.begin(), opened.end(), onlyThere), opened.end());
+    // The missing one was downloaded whole; the copy already there was not written again.
+    ASSERT_TRUE(onlyThere->isSavedLocal());
+    EXPECT_EQ(fs::path(onlyThere->pathLocal).parent_path(), files->instrumentFolder(kSerial));
+    EXPECT_EQ(bytesOf(onlyThere->pathLocal), bytesOf(onlyThere->pathDevice));
+    EXPECT_EQ(fs::path(local->pathLocal), localCopy);
+    EXPECT_EQ(fs::last_write_time(localCopy), localWritten);
+    EXPECT_TRUE(local->hasLoadComplete && onlyThere->hasLoadComplete);
 }
 
 }  // namespace

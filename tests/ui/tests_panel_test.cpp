@@ -532,6 +532,74 @@ TEST_F(TestsPanelWidgetTest, TickedRowsTurnGreyAndStayTickedAcrossPagesAndSearch
     EXPECT_EQ(namesOf(opened), (Names{"Ensaio 2", "Ensaio 20"}));
 }
 
+// The header's box takes what the search lists, on every page, and leaves other ticks alone.
+TEST_F(TestsPanelWidgetTest, TheHeaderBoxTicksWhatTheSearchListsOnEveryPage) {
+    const TestList tests = numberedTests(23);
+    TestList opened;
+    CustomTestsView& panel = show(tests, {.onViewTest = {},
+                                          .onDeleteTest = {},
+                                          .onDownloadTest = {},
+                                          .onOpenSelected = [&](const TestList& s) { opened = s; },
+                                          .onDownloadSelected = {}});
+    CustomCheckbox* all = panel.selectAllCheckbox();
+    ASSERT_NE(all, nullptr);
+    EXPECT_FALSE(all->isChecked());
+    const auto clickBox = [](CustomCheckbox* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(12, box->height() / 2));
+    };
+    // The box sits in the header, in the rows' check box column.
+    EXPECT_EQ(all->mapTo(&panel, QPoint(0, 0)).x(),
+              panel.rows().front()->checkbox()->mapTo(&panel, QPoint(0, 0)).x());
+
+    // Ensaio 3 is ticked by hand first, and is not listed by the search below.
+    QTest::mouseClick(panel.pageIndicator()->pageButton(3), Qt::LeftButton);
+    ASSERT_EQ(panel.rows()[0]->nameLabel()->text(), "Ensaio 3");
+    clickBox(panel.rows()[0]->checkbox());
+
+    // "ensaio 1" lists Ensaio 1 and 10..19: eleven tests on two pages.
+    typeSearch(panel, "ensaio 1");
+    ASSERT_EQ(panel.state().allVisibleTests().size(), 11u);
+    EXPECT_FALSE(all->isChecked());
+    clickBox(all);
+    EXPECT_TRUE(all->isChecked());
+    for (CustomTestTableCard* row : panel.rows())
+        EXPECT_TRUE(row->checkbox()->isChecked()) << row->nameLabel()->text().toStdString();
+    saveScreenshot(*_window, "tests_panel_select_all_search");
+    // The second page of the search is ticked too.
+    QTest::mouseClick(panel.pageIndicator()->pageButton(2), Qt::LeftButton);
+    ASSERT_EQ(panel.rows().size(), 1u);
+    EXPECT_TRUE(panel.rows()[0]->checkbox()->isChecked());
+
+    // Unticking one row unticks the header's box; ticking it again ticks the box again.
+    clickBox(panel.rows()[0]->checkbox());
+    EXPECT_FALSE(all->isChecked());
+    clickBox(panel.rows()[0]->checkbox());
+    EXPECT_TRUE(all->isChecked());
+
+    QTest::mouseClick(panel.openSelectedButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, kWaitMs));
+    Names expected{"Ensaio 1", "Ensaio 3"};
+    for (int i = 10; i <= 19; ++i)
+        expected.push_back("Ensaio " + std::to_string(i));
+    EXPECT_EQ(namesOf(opened), expected);
+
+    // Cleared search: not everything listed is ticked. Unticking through the box under another
+    // search takes only what that search lists.
+    typeSearch(panel, "");
+    EXPECT_FALSE(all->isChecked());
+    typeSearch(panel, "ensaio 19");
+    EXPECT_TRUE(all->isChecked());
+    clickBox(all);
+    EXPECT_FALSE(all->isChecked());
+    EXPECT_FALSE(panel.rows()[0]->checkbox()->isChecked());
+    EXPECT_EQ(panel.state().selectedTests().size(), 11u);
+
+    // A search that lists nothing leaves the box off and inert.
+    typeSearch(panel, "nada");
+    EXPECT_FALSE(all->isEnabled());
+    EXPECT_FALSE(all->isChecked());
+}
+
 struct BulkCase {
     const char* label;
     bool open;  // "Abrir ensaios", else "Baixar todos"

@@ -438,7 +438,7 @@ void TestFileService::_handleIsolateResponse(IsolateTaskModel task, std::uint64_
     if (task.type == IsolateTaskTypeEnum::exportXls) emit operationFinished();
 }
 
-void TestFileService::downloadFromDevice(const TestList& tests) {
+void TestFileService::downloadFromDevice(const TestList& tests, std::function<void()> finished) {
     // What one test needs on the file thread: only paths and texts travel there; the records stay
     // here and change on the way back.
     struct Copy {
@@ -480,7 +480,8 @@ void TestFileService::downloadFromDevice(const TestList& tests) {
 
     QPointer<TestFileService> self(this);
     FileService* files = &_files;
-    _runOnFileThread([self, files, jobs, copies, failures, present, single, singleName] {
+    _runOnFileThread([self, files, jobs, copies, failures, present, single, singleName,
+                      finished = std::move(finished)] {
         LocalTestStore store(*files);
         std::vector<Done> done;
         done.reserve(jobs.size());
@@ -503,7 +504,7 @@ void TestFileService::downloadFromDevice(const TestList& tests) {
         }
         QMetaObject::invokeMethod(
             self,
-            [self, copies, done, failures, present, single, singleName]() mutable {
+            [self, copies, done, failures, present, single, singleName, finished]() mutable {
                 --self->_fileOperations;
                 int copied = 0;
                 for (std::size_t i = 0; i < copies.size(); ++i) {
@@ -548,6 +549,8 @@ void TestFileService::downloadFromDevice(const TestList& tests) {
                     AppHelper::displayAlertInfo(
                         "Os ensaios selecionados já estão no seu computador");
                 }
+                if (finished)
+                    finished();
                 emit self->operationFinished();
             },
             Qt::QueuedConnection);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,8 +73,9 @@ public:
     // Copies the tests that are on an instrument and not yet local into the tests folder, by the
     // rules of LocalTestStore: a copy of the same recording already there is taken as it is,
     // nothing stored is replaced. A test whose local copy has gone is copied again. The
-    // notification says what happened, also when nothing needed copying.
-    void downloadFromDevice(const TestList& tests);
+    // notification says what happened, also when nothing needed copying. `done` runs once the
+    // tests' paths say where their copies are, before operationFinished.
+    void downloadFromDevice(const TestList& tests, std::function<void()> done = {});
     // Deletes a test's local copy; the test stays in the list.
     void deleteFromLocal(const TestPtr& test);
     // Asks for a folder and has the worker write the tests' spreadsheet there, its "Parecer"

@@ -10,6 +10,7 @@
 #include "core/helpers/app_helper.h"
 #include "ui/devices/custom_test_table_card.h"
 #include "ui/kit/custom_button.h"
+#include "ui/kit/custom_checkbox.h"
 #include "ui/kit/custom_hover_icon_button.h"
 #include "ui/kit/custom_page_indicators_button.h"
 #include "ui/kit/custom_text_form_field.h"
@@ -127,7 +128,11 @@ QWidget* CustomTestsView::_buildHeader() {
     header->setPalette(colours);
 
     QHBoxLayout* row = makeTestTableRowLayout(header);
-    addTestTableCell(row, TestTableColumn::selection, new QWidget(header));
+    _selectAll = new CustomCheckbox(false, {}, header);
+    _selectAll->setObjectName("selectAllTests");
+    _selectAll->setToolTip(QStringLiteral("Selecionar todos os ensaios listados"));
+    connect(_selectAll, &CustomCheckbox::changed, this, &CustomTestsView::_selectAllListed);
+    addTestTableCell(row, TestTableColumn::selection, _selectAll);
     const TextStyle titleStyle = AppTextStyles::s().bold();
     for (const HeaderCell& spec : kHeaderCells) {
         auto* cell = new QWidget(header);
@@ -183,6 +188,7 @@ void CustomTestsView::_redraw() {
     _redrawRows();
     _syncPageIndicator();
     _counter->setText(_state.counterText());
+    _syncSelectAll();
     for (const auto& stored : _state.columnSorts()) {
         sortButton(stored.column)->setIconName(fromStd(sortDirectionImage(stored.direction)));
     }
@@ -263,6 +269,19 @@ void CustomTestsView::_syncPageIndicator() {
 
 void CustomTestsView::_setSelected(const TestPtr& test, bool selected) {
     _state.setSelected(*test, selected);
+    _syncSelectAll();
+}
+
+void CustomTestsView::_selectAllListed(bool selected) {
+    _state.setAllListedSelected(selected);
+    // Called from the header's box, never from a row: the rows may go.
+    _redrawRows();
+    _syncSelectAll();
+}
+
+void CustomTestsView::_syncSelectAll() {
+    _selectAll->setEnabled(!_state.allVisibleTests().empty());
+    _selectAll->setChecked(_state.allListedSelected());
 }
 
 void CustomTestsView::_runSelectedAction(const std::function<void(const TestList&)>& action,

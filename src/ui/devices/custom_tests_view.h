@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace zelmor {
 
 class CustomButton;
+class CustomCheckbox;
 class CustomHoverIconButton;
 class CustomPageIndicatorsButton;
 class CustomTextFormField;
@@ -72,6 +73,8 @@ public:
     CustomButton* openSelectedButton() const { return _openSelected; }
     CustomButton* downloadSelectedButton() const { return _downloadSelected; }
     CustomHoverIconButton* sortButton(TestsPanelState::Column column) const;
+    // The header's box: ticks or unticks every test the search lists, on every page.
+    CustomCheckbox* selectAllCheckbox() const { return _selectAll; }
 
 private:
     QWidget* _buildHeader();
@@ -79,6 +82,8 @@ private:
     void _redrawRows();
     void _syncPageIndicator();
     void _setSelected(const TestPtr& test, bool selected);
+    void _selectAllListed(bool selected);
+    void _syncSelectAll();
     void _runSelectedAction(const std::function<void(const TestList&)>& action,
                             const char* noticeWhenNoneSelected);
     // Runs `work` from the event loop unless the panel is gone by then.
@@ -92,6 +97,7 @@ private:
     CustomButton* _openSelected = nullptr;
     CustomButton* _downloadSelected = nullptr;
     std::array<CustomHoverIconButton*, 3> _sortButtons{};
+    CustomCheckbox* _selectAll = nullptr;
     QVBoxLayout* _rowsLayout = nullptr;
     std::vector<CustomTestTableCard*> _rows;
     QLabel* _emptyLabel = nullptr;

@@ -71,6 +71,10 @@ CustomTestsView::Actions DeviceTestsListedView::actionsFor(const DevicePtr& devi
     actions.onDownloadSelected = [files](const TestList& tests) {
         files->downloadFromDevice(tests);
     };
+    // Opening from the instrument downloads first what the computer does not have yet.
+    actions.onOpenSelected = [cubit, device](const TestList& tests) {
+        cubit->openTests(device, tests);
+    };
     return actions;
 }
 

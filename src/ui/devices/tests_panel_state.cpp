@@ -151,6 +151,17 @@ void TestsPanelState::setSelected(const TestModel& test, bool selected) {
     }
 }
 
+bool TestsPanelState::allListedSelected() const {
+    return !_allVisibleTests.empty() &&
+           std::all_of(_allVisibleTests.begin(), _allVisibleTests.end(),
+                       [this](const TestPtr& test) { return isSelected(*test); });
+}
+
+void TestsPanelState::setAllListedSelected(bool selected) {
+    for (const TestPtr& test : _allVisibleTests)
+        setSelected(*test, selected);
+}
+
 TestList TestsPanelState::selectedTests() const {
     TestList selected;
     for (const TestPtr& test : _tests) {

@@ -55,6 +55,11 @@ public:
     bool isSelected(const TestModel& test) const;
     void setSelected(const TestModel& test, bool selected);
     bool hasSelection() const { return !_selectedIds.empty(); }
+    // Whether every test the search lists, on any page, is ticked; false when it lists none.
+    bool allListedSelected() const;
+    // Ticks or unticks every test the search lists, on every page; the ticks of tests it does
+    // not list stay as they are.
+    void setAllListedSelected(bool selected);
     // The ticked tests in the order they were given, whatever the search or sort shows.
     TestList selectedTests() const;
 
