@@ -41,7 +41,13 @@ public:
         return watch != nullptr ? *watch : *new FirstFrameWatch(window);
     }
 
-    void add(const std::shared_ptr<Once>& once) { _pending.push_back(once); }
+    void add(const std::shared_ptr<Once>& once) {
+        if (_seen) {
+            queue(once);
+        } else {
+            _pending.push_back(once);
+        }
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -49,15 +55,21 @@ protected:
             const auto* widget = qobject_cast<QWidget*>(watched);
             if (widget != nullptr && widget->window() == &_window) {
                 _seen = true;
+                // Every event of the program passes through here until then, none after.
+                qApp->removeEventFilter(this);
                 // Queued, so the paint that triggered this has reached the screen first.
                 for (const auto& once : std::exchange(_pending, {}))
-                    QTimer::singleShot(0, qApp, [once] { (*once)(); });
+                    queue(once);
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    static void queue(const std::shared_ptr<Once>& once) {
+        QTimer::singleShot(0, qApp, [once] { (*once)(); });
+    }
+
     QWidget& _window;
     bool _seen = false;
     std::vector<std::shared_ptr<Once>> _pending;
