@@ -41,6 +41,9 @@ Q_LOGGING_CATEGORY(lcMain, "zelmor.main")
 constexpr int kExitAlreadyRunning = 1;
 // Only with --exit-after-start: start-up stopped before the home screen.
 constexpr int kExitStartupStopped = 2;
+// A window that gets no paint (started minimised, on a hidden desktop) starts the services
+// after this long all the same.
+constexpr int kServicesLatestStartMs = 1000;
 
 void printHelp() {
     std::fputs(
@@ -136,9 +139,9 @@ int main(int argc, char** argv) {
                          });
     }
 
-    // After the first turn of the event loop, so the loading screen is painted while the
-    // services start.
-    QTimer::singleShot(0, &app, [&window, &restart, exitAfterStart] {
+    // The services hold the event loop while they start: the loading screen is painted first,
+    // so the window shows at once instead of after them.
+    afterFirstFrame(window, [&window, &restart, exitAfterStart] {
         const StartupResult result = startMainServices();
         switch (result.outcome) {
             case StartupResult::Outcome::completed:
@@ -193,7 +196,7 @@ int main(int argc, char** argv) {
                 return;
             }
         }
-    });
+    }, kServicesLatestStartMs);
 
     const int status = QApplication::exec();
     if (restart) {

@@ -89,6 +89,22 @@ TEST_F(StartupTest, StartsTheServicesInOrderAndReachesHomeTwoSecondsAfterTheUser
     EXPECT_EQ(startupSteps(QString::fromUtf8(file.readAll())).size(), 9u);
 }
 
+// The services hold the event loop while they start, so the window's first frame (the loading
+// screen) is painted before the first of them begins, not after all of them.
+TEST_F(StartupTest, TheLoadingScreenIsPaintedBeforeTheServicesStart) {
+    QProcess process;
+    // One channel, so the mark on the standard output and the log lines keep their order.
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    start(process, {"--exit-after-first-frame"});
+    ASSERT_TRUE(process.waitForFinished(kStartTimeoutMs));
+    const QString output = QString::fromUtf8(process.readAll());
+    ASSERT_EQ(process.exitCode(), 0) << output.toStdString();
+    const qsizetype frame = output.indexOf("first-frame");
+    ASSERT_GE(frame, 0) << output.toStdString();
+    const qsizetype firstStep = output.indexOf("start-up step:");
+    EXPECT_TRUE(firstStep < 0 || frame < firstStep) << output.toStdString();
+}
+
 TEST_F(StartupTest, SecondCopyOnTheSameDataEndsWithOne) {
     QProcess first;
     start(first, {});
