@@ -147,9 +147,9 @@ void PdfController::addTableSync(PdfTable table) {
     const auto shared =
         std::make_shared<const LaidOutTable>(LaidOutTable{std::move(table), layout});
     double y = _currentY;
-    // The lead (a title) stays with the header row: when both do not fit, they start the next
-    // page together.
-    if (y > 0 && y + lead.height() + kTableRowHeight > _internalHeight + kEpsilon) {
+    // The lead (a title) and the header row stay with the first row: when they do not fit
+    // together, they start the next page together.
+    if (y > 0 && y + lead.height() + 2 * kTableRowHeight > _internalHeight + kEpsilon) {
         _newPage();
         y = 0;
     }
@@ -175,9 +175,13 @@ std::size_t PdfController::_placeTableRows(const std::shared_ptr<const LaidOutTa
     const double room = _internalHeight - top - kTableRowHeight;
     auto fitting =
         static_cast<std::size_t>(std::max(0.0, std::floor((room + kEpsilon) / kTableRowHeight)));
-    // A fresh page always takes at least one row, so a table always ends.
-    if (top <= 0 && fitting == 0)
+    // A header row is never left alone at a page's bottom; a fresh page always takes at least
+    // one row, so a table always ends.
+    if (fitting == 0) {
+        if (top > 0)
+            return firstRow;
         fitting = 1;
+    }
     const std::size_t count = std::min(remaining, fitting);
     const std::size_t lastRow = firstRow + count;
     const double height = kTableRowHeight * static_cast<double>(count + 1);

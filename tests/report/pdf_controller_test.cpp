@@ -83,7 +83,7 @@ TEST(PdfControllerTest, TablePlacementFollowsTheRuleOf120) {
         bool startsOnNewPage;
     };
     const Case cases[] = {
-        {50, 2, false},   // 90 tall, 50 left: starts here and flows on
+        {60, 2, false},   // 90 tall, 60 left: the header and a first row here, then flows on
         {100, 6, true},   // 210 tall, 100 left: a fresh page
         {130, 6, false},  // 210 tall, 130 left: starts here and flows on
         {119, 3, false},  // 120 tall is not "taller than 120"
@@ -139,6 +139,49 @@ TEST(PdfControllerTest, FlowingTableBreaksBetweenRowsAndRepeatsItsHeader) {
     EXPECT_EQ(after[0].page, 2);
     EXPECT_NEAR(after[0].yMin, kContentTop + 30 * 14 + 20, 4);
     EXPECT_DOUBLE_EQ(pdf.currentY(), 30 * 14 + 20 + 20 + 20);
+}
+
+// A header row never stands alone at a page's bottom: it keeps its first row (and its lead, a
+// title, keeps both), or they all start the next page together.
+TEST(PdfControllerTest, AHeaderRowNeverStandsAloneAtAPagesBottom) {
+    struct Case {
+        double available;
+        bool lead;
+        int rows;
+        int headerPage;
+    };
+    const Case cases[] = {
+        {59, false, 2, 2}, {60, false, 2, 1}, {79, true, 2, 2},
+        {80, true, 2, 1},  {31, false, 1, 2}, {89, true, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.available << " left, " << c.rows << " rows, lead " << c.lead);
+        QTemporaryDir dir;
+        PdfController pdf(reportAssets());
+        leaveAvailable(pdf, c.available);
+        PdfTable table = numberedTable(c.rows);
+        if (c.lead)
+            table.lead = buildTitle("Tabela");
+        pdf.addTableSync(table);
+        const PdfText text = readPdfText(writePdf(pdf, dir));
+        const auto headers = text.words(QStringLiteral("Tempo"));
+        ASSERT_FALSE(headers.empty());
+        EXPECT_EQ(headers.front().page, c.headerPage);
+        // Every header row printed has a row of its table right below it.
+        for (const PdfWord& header : headers) {
+            const auto below = std::find_if(text.lines.begin(), text.lines.end(), [&](const PdfLine& line) {
+                return line.page == header.page && std::abs(line.yMin - header.yMin - 30) < 1 &&
+                       line.text().startsWith(QLatin1Char('r'));
+            });
+            EXPECT_NE(below, text.lines.end()) << "header on page " << header.page;
+        }
+        if (c.lead) {
+            const auto lead = text.words(QStringLiteral("Tabela"));
+            ASSERT_EQ(lead.size(), 1u);
+            EXPECT_EQ(lead.front().page, c.headerPage);
+        }
+    }
 }
 
 TEST(PdfControllerTest, TableWithoutRowsIsLeftOutWithItsLead) {
