@@ -18,6 +18,9 @@ namespace {
 
 // Heights are sums of whole and half points; the tolerance only absorbs rounding of the sums.
 constexpr double kEpsilon = 1e-6;
+// Room kept between a part of a cut block and the footer band, so that the part's closing
+// outline stands apart from the footer's rule.
+constexpr double kCutBottomGap = 10;
 
 // Rows `firstRow` to `lastRow` (exclusive) of a table under its header row, from the painter's
 // origin, each row read from the table as it is painted. Inner borders have the row's own colour
@@ -119,10 +122,29 @@ void PdfController::_newPage() {
 void PdfController::addSync(const PdfBlock& block, double spacing) {
     if (block.isEmpty())
         return;
-    if (block.height() > availableHeight() + kEpsilon)
-        _newPage();
-    _pages[_currentPage].blocks.push_back({_currentY, block});
-    _currentY += block.height() + spacing;
+    PdfBlock rest = block;
+    if (rest.height() > availableHeight() + kEpsilon) {
+        // A block a fresh page holds moves there whole. A taller one (a long remark) flows: it
+        // starts here when its first lines fit, and goes on page after page.
+        if (rest.height() > _internalHeight + kEpsilon) {
+            if (auto parts = rest.split(availableHeight() - kCutBottomGap)) {
+                _pages[_currentPage].blocks.push_back({_currentY, std::move(parts->first)});
+                rest = std::move(parts->second);
+            }
+        }
+        if (_currentY > 0 || !_pages[_currentPage].blocks.empty())
+            _newPage();
+        while (rest.height() > _internalHeight + kEpsilon) {
+            auto parts = rest.split(_internalHeight - kCutBottomGap);
+            if (!parts)
+                break;  // nothing of it may be cut: it runs past the page's bottom
+            _pages[_currentPage].blocks.push_back({0, std::move(parts->first)});
+            rest = std::move(parts->second);
+            _newPage();
+        }
+    }
+    _pages[_currentPage].blocks.push_back({_currentY, rest});
+    _currentY += rest.height() + spacing;
 }
 
 void PdfController::addBlankPage() {

@@ -30,7 +30,9 @@ public:
 
     // Places one block: an empty block is skipped without a gap; a block taller than what is
     // left goes to a new page (one that fits exactly stays); the cursor then moves by the
-    // block's height plus `spacing`. Blocks are never split.
+    // block's height plus `spacing`. Only a block taller than a whole page is cut, where it
+    // allows (between the lines of a long text): it starts at the cursor and flows onto as many
+    // pages as it needs.
     void addSync(const PdfBlock& block, double spacing = PdfConstants::kDefaultSpacing);
     // The same for blocks that carry pictures; always spaced 20.
     void addAsync(const PdfBlock& block) { addSync(block); }
