@@ -110,7 +110,7 @@ PdfBlock buildTitle(const std::string& text) {
 
 namespace {
 
-// A label takes at most this much of its cell's width, so its value keeps room beside it.
+// A label beside a long value takes at most this much of its cell's width.
 constexpr double kMaxLabelWidth = 130;
 // Room between a label and its value, and between the cell's sides and its texts.
 constexpr double kLabelGap = 8;
@@ -141,13 +141,21 @@ struct CellLayout {
         const double inner = kCellWidth - 2 * kCellInset;
         label = std::make_shared<const PdfTextLines>(qs(labelText),
                                                      AppPdfTextStyles::pdfGilroyBoldS(), inner);
-        labelWidth = std::min(label->naturalWidth(), kMaxLabelWidth);
-        if (label->naturalWidth() > kMaxLabelWidth) {
-            label = std::make_shared<const PdfTextLines>(
-                qs(labelText), AppPdfTextStyles::pdfGilroyBoldS(), kMaxLabelWidth);
-        }
         value = std::make_shared<const PdfTextLines>(qs(valueText), AppPdfTextStyles::pdfGilroy(),
-                                                     valueWidth());
+                                                     inner);
+        // A long label takes the room a short value leaves; only beside a long value is it held
+        // to its share and wrapped.
+        const double labelRoom =
+            std::max(kMaxLabelWidth, inner - kLabelGap - value->naturalWidth());
+        labelWidth = std::min(label->naturalWidth(), labelRoom);
+        if (label->naturalWidth() > labelRoom) {
+            label = std::make_shared<const PdfTextLines>(
+                qs(labelText), AppPdfTextStyles::pdfGilroyBoldS(), labelRoom);
+        }
+        if (value->naturalWidth() > valueWidth()) {
+            value = std::make_shared<const PdfTextLines>(
+                qs(valueText), AppPdfTextStyles::pdfGilroy(), valueWidth());
+        }
         height = std::max({kCellHeight, label->height() + 2 * inset(*label),
                            value->height() + 2 * inset(*value)});
     }
