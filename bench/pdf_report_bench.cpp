@@ -8,6 +8,8 @@
 //
 // A report with ten 4000 × 3000 JPEG photographs, each drawn as a report picture (fitted into
 // 250 × 200), composed and saved: its time and its file size (file_MB).
+//
+// Reports whose remark is a mebibyte of words, or 100,000 lines: composed and painted whole.
 
 #include <unistd.h>
 
@@ -27,12 +29,14 @@
 #include <QPdfWriter>
 
 #include "domain/models/report_megohmmeter_model.h"
+#include "domain/models/report_milliohmmeter_model.h"
 #include "peak_memory.h"
 #include "ratio_reporter.h"
 #include "report/app_pdf_text_styles.h"
 #include "report/pdf_blocks.h"
 #include "report/pdf_controller.h"
 #include "report/pdf_service.h"
+#include "report/report_composition.h"
 
 namespace {
 
@@ -233,6 +237,47 @@ void BM_TenPhotographsReport(benchmark::State& state) {
     state.counters["photos_in_MB"] = inputMB;
 }
 BENCHMARK(BM_TenPhotographsReport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A report whose remark is a user's long text, composed and painted whole as the worker does
+// (range 0: a mebibyte of words in one paragraph; 1: 100,000 short lines): its pages, the peak
+// memory it adds and the file's size.
+void BM_LongRemarkReport(benchmark::State& state) {
+    std::string remark;
+    if (state.range(0) == 0) {
+        for (int i = 0; remark.size() < 1024 * 1024; ++i)
+            remark += "palavra" + std::to_string(i % 1000) + ' ';
+    } else {
+        for (int i = 0; i < 100000; ++i)
+            remark += "linha " + std::to_string(i) + '\n';
+    }
+    TestPtr test = makeTestForDeviceType(DeviceTypeEnum::milliohmmeter);
+    test->device->type = DeviceTypeEnum::milliohmmeter;
+    ReportMilliohmmeterModel report(TestList{test});
+    report.name = "Subestação Norte";
+    report.comment = remark;
+    double extraPeak = 0;
+    double fileMB = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        const ExtraPeakMemory memory;
+        PdfController pdf(assets());
+        composeReport(pdf, report, DeviceTypeEnum::milliohmmeter);
+        const QByteArray document = pdf.toPdf();
+        extraPeak = memory.mebibytes();
+        fileMB = static_cast<double>(document.size()) / 1e6;
+        pages = pdf.pageCount();
+    }
+    state.counters["pages"] = pages;
+    state.counters["extra_peak_MiB"] = extraPeak;
+    state.counters["file_MB"] = fileMB;
+}
+BENCHMARK(BM_LongRemarkReport)
+    ->ArgName("short_lines")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 }  // namespace
 

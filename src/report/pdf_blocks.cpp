@@ -1,9 +1,9 @@
 #include "report/pdf_blocks.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QPainter>
-#include <QTextLayout>
 
 #include "core/helpers/app_helper.h"
 #include "domain/enums/device_model_version_enum.h"
@@ -108,29 +108,92 @@ PdfBlock buildTitle(const std::string& text) {
     });
 }
 
+namespace {
+
+// A label beside a long value takes at most this much of its cell's width.
+constexpr double kMaxLabelWidth = 130;
+// Room between a label and its value, and between the cell's sides and its texts.
+constexpr double kLabelGap = 8;
+constexpr double kCellInset = 10;
+
+// The frames of a grid.
+void fillFrame(PdfBlock& block, const QRectF& rect, const QColor& colour) {
+    block.addFrame(
+        rect, [colour](QPainter& painter, const QRectF& part) { painter.fillRect(part, colour); });
+}
+void outlineFrame(PdfBlock& block, const QRectF& rect) {
+    block.addFrame(rect, [](QPainter& painter, const QRectF& part) { outline(painter, part); });
+}
+
+// A key/value cell laid out: the label on the left, the value wrapped in the room right of it,
+// right-aligned. A one-line cell is 30 high with its texts centred; a longer value makes it
+// grow by whole lines, its texts starting where a one-line cell's start.
+struct CellLayout {
+    std::shared_ptr<const PdfTextLines> label;
+    std::shared_ptr<const PdfTextLines> value;
+    double labelWidth = 0;
+    double height = 0;
+
+    // The top of a text in a one-line cell, and so the room kept above and below every text.
+    static double inset(const PdfTextLines& lines) { return (kCellHeight - lines.pitch()) / 2; }
+
+    CellLayout(const std::string& labelText, const std::string& valueText) {
+        const double inner = kCellWidth - 2 * kCellInset;
+        label = std::make_shared<const PdfTextLines>(qs(labelText),
+                                                     AppPdfTextStyles::pdfGilroyBoldS(), inner);
+        value = std::make_shared<const PdfTextLines>(qs(valueText), AppPdfTextStyles::pdfGilroy(),
+                                                     inner);
+        // A long label takes the room a short value leaves; only beside a long value is it held
+        // to its share and wrapped.
+        const double labelRoom =
+            std::max(kMaxLabelWidth, inner - kLabelGap - value->naturalWidth());
+        labelWidth = std::min(label->naturalWidth(), labelRoom);
+        if (label->naturalWidth() > labelRoom) {
+            label = std::make_shared<const PdfTextLines>(
+                qs(labelText), AppPdfTextStyles::pdfGilroyBoldS(), labelRoom);
+        }
+        if (value->naturalWidth() > valueWidth()) {
+            value = std::make_shared<const PdfTextLines>(
+                qs(valueText), AppPdfTextStyles::pdfGilroy(), valueWidth());
+        }
+        height = std::max({kCellHeight, label->height() + 2 * inset(*label),
+                           value->height() + 2 * inset(*value)});
+    }
+    double valueLeft() const { return kCellInset + labelWidth + (labelWidth > 0 ? kLabelGap : 0); }
+    double valueWidth() const { return kCellWidth - kCellInset - valueLeft(); }
+
+    // The cell at x, as high as its row.
+    PdfBlock paint(const QColor& background, double x, double rowHeight) const {
+        PdfBlock cell(rowHeight, {});
+        fillFrame(cell, QRectF(x, 0, kCellWidth, rowHeight), background);
+        cell.addLines(label, QPointF(x + kCellInset, inset(*label)), labelWidth, pdfBlackFont,
+                      inset(*label));
+        cell.addLines(value, QPointF(x + valueLeft(), inset(*value)), valueWidth(), pdfBlackFont,
+                      inset(*value), Qt::AlignRight);
+        return cell;
+    }
+};
+
+}  // namespace
+
 PdfBlock buildCell(const std::string& label, const std::string& value, const QColor& background,
                    double x) {
-    return PdfBlock(kCellHeight,
-                    [label = qs(label), value = qs(value), background, x](QPainter& painter) {
-                        painter.fillRect(QRectF(x, 0, kCellWidth, kCellHeight), background);
-                        drawText(painter, QRectF(x + 10, 0, kCellWidth, kCellHeight), kStringLeft,
-                                 label, AppPdfTextStyles::pdfGilroyBoldS(), pdfBlackFont);
-                        painter.setFont(AppPdfTextStyles::pdfGilroy());
-                        drawFittedText(painter, QRectF(x + 100, 0, 147, kCellHeight),
-                                       static_cast<int>(kStringRight), value);
-                    });
+    const CellLayout cell(label, value);
+    return cell.paint(background, x, cell.height);
 }
 
 PdfBlock buildKeyValueSingleGrid(const std::vector<PdfKeyValue>& pairs) {
     PdfBlock grid;
+    double y = 0;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        grid.place(buildCell(pairs[i].first, pairs[i].second, i % 2 == 0 ? pdfWhite : pdfGrayLight),
-                   0, kCellHeight * static_cast<double>(i));
+        const CellLayout cell(pairs[i].first, pairs[i].second);
+        if (i > 0)
+            grid.addBreak(y);
+        grid.place(cell.paint(i % 2 == 0 ? pdfWhite : pdfGrayLight, 0, cell.height), 0, y);
+        y += cell.height;
     }
-    const double height = kCellHeight * static_cast<double>(pairs.size());
-    grid.addPaint(
-        [height](QPainter& painter) { outline(painter, QRectF(0, 0, kCellWidth, height)); });
-    grid.setHeight(height);
+    outlineFrame(grid, QRectF(0, 0, kCellWidth, y));
+    grid.setHeight(y);
     return grid;
 }
 
@@ -140,49 +203,38 @@ PdfBlock buildKeyValueTwoGrid(std::vector<PdfKeyValue> pairs) {
         pairs.emplace_back();
     const std::size_t rows = pairs.size() / 2;
     PdfBlock grid;
+    double y = 0;
     for (std::size_t r = 0; r < rows; ++r) {
         const QColor& background = r % 2 == 0 ? pdfWhite : pdfGrayLight;
-        const double y = kCellHeight * static_cast<double>(r);
-        grid.place(buildCell(pairs[2 * r].first, pairs[2 * r].second, background), 0, y);
-        grid.place(
-            buildCell(pairs[2 * r + 1].first, pairs[2 * r + 1].second, background, kCellWidth), 0,
-            y);
+        const CellLayout left(pairs[2 * r].first, pairs[2 * r].second);
+        const CellLayout right(pairs[2 * r + 1].first, pairs[2 * r + 1].second);
+        const double height = std::max(left.height, right.height);
+        if (r > 0)
+            grid.addBreak(y);
+        grid.place(left.paint(background, 0, height), 0, y);
+        grid.place(right.paint(background, kCellWidth, height), 0, y);
+        y += height;
     }
-    const double height = kCellHeight * static_cast<double>(rows);
-    grid.addPaint([height](QPainter& painter) {
-        outline(painter, QRectF(0, 0, 2 * kCellWidth, height));
-        painter.drawLine(QPointF(kCellWidth, 0), QPointF(kCellWidth, height));
+    outlineFrame(grid, QRectF(0, 0, 2 * kCellWidth, y));
+    grid.addFrame(QRectF(kCellWidth, 0, 0, y), [](QPainter& painter, const QRectF& part) {
+        painter.setPen(QPen(pdfBlackFont, 1));
+        painter.drawLine(part.topLeft(), part.bottomLeft());
     });
-    grid.setHeight(height);
+    grid.setHeight(y);
     return grid;
 }
 
 PdfBlock buildTextContainer(const std::string& text, double padding) {
-    // Laid out once; the same lines are painted, so the box is exactly as high as its text.
-    QString content = qs(text);
-    content.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
-    content.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    content.replace(QLatin1Char('\r'), QChar::LineSeparator);
-    auto layout = std::make_shared<QTextLayout>(content, AppPdfTextStyles::pdfGilroy());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
+    // Laid out once; the same lines are painted, so the box is exactly as high as its text. A
+    // box taller than a page is cut between lines, each part outlined with its own padding.
     const double width = kContentWidth - 2 * padding;
-    double textHeight = 0;
-    layout->beginLayout();
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, textHeight));
-        textHeight += line.height();
-    }
-    layout->endLayout();
-    const double height = textHeight + 2 * padding;
-    return PdfBlock(height, [layout, padding, height](QPainter& painter) {
-        painter.setPen(QColor(0, 0, 0));
-        layout->draw(&painter, QPointF(padding, padding));
-        outline(painter, QRectF(0, 0, kContentWidth, height));
-    });
+    auto lines =
+        std::make_shared<const PdfTextLines>(qs(text), AppPdfTextStyles::pdfGilroy(), width);
+    const double height = lines->height() + 2 * padding;
+    PdfBlock box(height, {});
+    outlineFrame(box, QRectF(0, 0, kContentWidth, height));
+    box.addLines(std::move(lines), QPointF(padding, padding), width, QColor(0, 0, 0), padding);
+    return box;
 }
 
 PdfBlock buildImage(const PdfPicture& picture, QSizeF boxSize, QSizeF maximumSize, double x,

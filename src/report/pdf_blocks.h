@@ -32,16 +32,21 @@ double buildFooter(PdfController& pdf);
 
 // The text in bold 12 at the block's top; always 20 high.
 PdfBlock buildTitle(const std::string& text);
-// A 257 × 30 cell at x: the label in bold on the left, the value on the right.
+// A cell 257 wide at x: the label in bold on the left, the value on the right. 30 high; a value
+// that does not fit one line wraps (at its own line ends, between words, inside a word only
+// when the word is wider than the room) and the cell grows by whole lines.
 PdfBlock buildCell(const std::string& label, const std::string& value, const QColor& background,
                    double x = 0);
-// One column of cells, white and grey by turn, outlined: 30 per pair, empty values included.
+// One column of cells, white and grey by turn, outlined: a row per pair, empty values included,
+// each row as high as its cell (30 for one line).
 PdfBlock buildKeyValueSingleGrid(const std::vector<PdfKeyValue>& pairs);
 // Two columns: pairs with empty values drop out, the rest fill rows two by two (an odd last
-// pair gets an empty partner). 30 per row; 0 when nothing is left.
+// pair gets an empty partner). Each row as high as its taller cell (30 for one line); 0 when
+// nothing is left. A grid taller than a page is cut between rows or between a value's lines.
 PdfBlock buildKeyValueTwoGrid(std::vector<PdfKeyValue> pairs);
 // The text wrapped in regular 9 within the content width less twice `padding`, in an outlined
-// box; height is the text's height plus twice `padding`.
+// box; height is the text's height plus twice `padding`. A box taller than a page is cut
+// between lines.
 PdfBlock buildTextContainer(const std::string& text, double padding = 10);
 
 struct PdfImageOptions {

@@ -18,6 +18,9 @@ namespace {
 
 // Heights are sums of whole and half points; the tolerance only absorbs rounding of the sums.
 constexpr double kEpsilon = 1e-6;
+// Room kept between a part of a cut block and the footer band, so that the part's closing
+// outline stands apart from the footer's rule.
+constexpr double kCutBottomGap = 10;
 
 // Rows `firstRow` to `lastRow` (exclusive) of a table under its header row, from the painter's
 // origin, each row read from the table as it is painted. Inner borders have the row's own colour
@@ -119,10 +122,29 @@ void PdfController::_newPage() {
 void PdfController::addSync(const PdfBlock& block, double spacing) {
     if (block.isEmpty())
         return;
-    if (block.height() > availableHeight() + kEpsilon)
-        _newPage();
-    _pages[_currentPage].blocks.push_back({_currentY, block});
-    _currentY += block.height() + spacing;
+    PdfBlock rest = block;
+    if (rest.height() > availableHeight() + kEpsilon) {
+        // A block a fresh page holds moves there whole. A taller one (a long remark) flows: it
+        // starts here when its first lines fit, and goes on page after page.
+        if (rest.height() > _internalHeight + kEpsilon) {
+            if (auto parts = rest.split(availableHeight() - kCutBottomGap)) {
+                _pages[_currentPage].blocks.push_back({_currentY, std::move(parts->first)});
+                rest = std::move(parts->second);
+            }
+        }
+        if (_currentY > 0 || !_pages[_currentPage].blocks.empty())
+            _newPage();
+        while (rest.height() > _internalHeight + kEpsilon) {
+            auto parts = rest.split(_internalHeight - kCutBottomGap);
+            if (!parts)
+                break;  // nothing of it may be cut: it runs past the page's bottom
+            _pages[_currentPage].blocks.push_back({0, std::move(parts->first)});
+            rest = std::move(parts->second);
+            _newPage();
+        }
+    }
+    _pages[_currentPage].blocks.push_back({_currentY, rest});
+    _currentY += rest.height() + spacing;
 }
 
 void PdfController::addBlankPage() {
@@ -147,9 +169,9 @@ void PdfController::addTableSync(PdfTable table) {
     const auto shared =
         std::make_shared<const LaidOutTable>(LaidOutTable{std::move(table), layout});
     double y = _currentY;
-    // The lead (a title) stays with the header row: when both do not fit, they start the next
-    // page together.
-    if (y > 0 && y + lead.height() + kTableRowHeight > _internalHeight + kEpsilon) {
+    // The lead (a title) and the header row stay with the first row: when they do not fit
+    // together, they start the next page together.
+    if (y > 0 && y + lead.height() + 2 * kTableRowHeight > _internalHeight + kEpsilon) {
         _newPage();
         y = 0;
     }
@@ -175,9 +197,13 @@ std::size_t PdfController::_placeTableRows(const std::shared_ptr<const LaidOutTa
     const double room = _internalHeight - top - kTableRowHeight;
     auto fitting =
         static_cast<std::size_t>(std::max(0.0, std::floor((room + kEpsilon) / kTableRowHeight)));
-    // A fresh page always takes at least one row, so a table always ends.
-    if (top <= 0 && fitting == 0)
+    // A header row is never left alone at a page's bottom; a fresh page always takes at least
+    // one row, so a table always ends.
+    if (fitting == 0) {
+        if (top > 0)
+            return firstRow;
         fitting = 1;
+    }
     const std::size_t count = std::min(remaining, fitting);
     const std::size_t lastRow = firstRow + count;
     const double height = kTableRowHeight * static_cast<double>(count + 1);

@@ -30,14 +30,16 @@ public:
 
     // Places one block: an empty block is skipped without a gap; a block taller than what is
     // left goes to a new page (one that fits exactly stays); the cursor then moves by the
-    // block's height plus `spacing`. Blocks are never split.
+    // block's height plus `spacing`. Only a block taller than a whole page is cut, where it
+    // allows (between the lines of a long text): it starts at the cursor and flows onto as many
+    // pages as it needs.
     void addSync(const PdfBlock& block, double spacing = PdfConstants::kDefaultSpacing);
     // The same for blocks that carry pictures; always spaced 20.
     void addAsync(const PdfBlock& block) { addSync(block); }
     // Places a flowing table: it starts on a new page only when less than 120 is left and the
-    // table is taller than 120; otherwise it starts at the cursor and flows on. Afterwards the
-    // cursor is on the table's last page, 20 below its end position. A table without rows is
-    // skipped, lead included.
+    // table is taller than 120, or when its lead, header row and first row do not fit together;
+    // otherwise it starts at the cursor and flows on. Afterwards the cursor is on the table's
+    // last page, 20 below its end position. A table without rows is skipped, lead included.
     void addTableSync(PdfTable table);
     void addBlankPage();
     // Starts a new page when less than `minimumHeight` is left.

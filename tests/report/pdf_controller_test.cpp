@@ -83,7 +83,7 @@ TEST(PdfControllerTest, TablePlacementFollowsTheRuleOf120) {
         bool startsOnNewPage;
     };
     const Case cases[] = {
-        {50, 2, false},   // 90 tall, 50 left: starts here and flows on
+        {60, 2, false},   // 90 tall, 60 left: the header and a first row here, then flows on
         {100, 6, true},   // 210 tall, 100 left: a fresh page
         {130, 6, false},  // 210 tall, 130 left: starts here and flows on
         {119, 3, false},  // 120 tall is not "taller than 120"
@@ -139,6 +139,106 @@ TEST(PdfControllerTest, FlowingTableBreaksBetweenRowsAndRepeatsItsHeader) {
     EXPECT_EQ(after[0].page, 2);
     EXPECT_NEAR(after[0].yMin, kContentTop + 30 * 14 + 20, 4);
     EXPECT_DOUBLE_EQ(pdf.currentY(), 30 * 14 + 20 + 20 + 20);
+}
+
+// A header row never stands alone at a page's bottom: it keeps its first row (and its lead, a
+// title, keeps both), or they all start the next page together.
+TEST(PdfControllerTest, AHeaderRowNeverStandsAloneAtAPagesBottom) {
+    struct Case {
+        double available;
+        bool lead;
+        int rows;
+        int headerPage;
+    };
+    const Case cases[] = {
+        {59, false, 2, 2}, {60, false, 2, 1}, {79, true, 2, 2},
+        {80, true, 2, 1},  {31, false, 1, 2}, {89, true, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.available << " left, " << c.rows << " rows, lead " << c.lead);
+        QTemporaryDir dir;
+        PdfController pdf(reportAssets());
+        leaveAvailable(pdf, c.available);
+        PdfTable table = numberedTable(c.rows);
+        if (c.lead)
+            table.lead = buildTitle("Tabela");
+        pdf.addTableSync(table);
+        const PdfText text = readPdfText(writePdf(pdf, dir));
+        const auto headers = text.words(QStringLiteral("Tempo"));
+        ASSERT_FALSE(headers.empty());
+        EXPECT_EQ(headers.front().page, c.headerPage);
+        // Every header row printed has a row of its table right below it.
+        for (const PdfWord& header : headers) {
+            const auto below =
+                std::find_if(text.lines.begin(), text.lines.end(), [&](const PdfLine& line) {
+                    return line.page == header.page && std::abs(line.yMin - header.yMin - 30) < 1 &&
+                           line.text().startsWith(QLatin1Char('r'));
+                });
+            EXPECT_NE(below, text.lines.end()) << "header on page " << header.page;
+        }
+        if (c.lead) {
+            const auto lead = text.words(QStringLiteral("Tabela"));
+            ASSERT_EQ(lead.size(), 1u);
+            EXPECT_EQ(lead.front().page, c.headerPage);
+        }
+    }
+}
+
+// A text taller than a page starts at the cursor and flows onto as many pages as it needs, cut
+// between its lines, every part outlined and padded inside the content area; the title keeps
+// its first line and the next block follows the text's end.
+TEST(PdfControllerTest, ATextTallerThanAPageFlowsFromTheCursorOntoFurtherPages) {
+    QTemporaryDir dir;
+    PdfController pdf(reportAssets());
+    leaveAvailable(pdf, 200);
+    const int count = 150;
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+        lines += "linha" + std::to_string(i) + "\n";
+    lines.pop_back();
+    const PdfBlock box = buildTextContainer(lines);
+    PdfBlock remark(box.height() + 20, {});
+    remark.place(buildTitle("Observações"), 0, 0).place(box, 0, 20);
+    pdf.addSync(remark);
+    pdf.addSync(markerBlock(QStringLiteral("after"), 20));
+    const PdfText text = readPdfText(writePdf(pdf, dir));
+
+    const auto title = text.words(QStringLiteral("Observações"));
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title.front().page, 1);
+    EXPECT_NEAR(title.front().yMin, kContentTop + 462, 4);
+    // A part ends with the box's padding and keeps a gap above the footer band.
+    const double partBottom = kFooterTop - 10 - 10;
+    PdfWord previous;
+    double pitch = 0;
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const auto word = text.words(QStringLiteral("linha%1").arg(i));
+        ASSERT_EQ(word.size(), 1u);
+        const PdfWord& line = word.front();
+        EXPECT_LE(line.yMax, partBottom + 0.5);
+        if (i == 0) {
+            EXPECT_EQ(line.page, 1);
+            EXPECT_NEAR(line.yMin, kContentTop + 462 + 20 + 10, 1);
+            pitch = line.yMax - line.yMin;
+        } else if (line.page == previous.page) {
+            EXPECT_NEAR(line.yMin - previous.yMin, pitch, 0.01);
+        } else {
+            // A continued part: on the next page, its padding below the header band; the part
+            // before ended with a full page's lines.
+            EXPECT_EQ(line.page, previous.page + 1);
+            EXPECT_NEAR(line.yMin, kContentTop + 10, 1);
+            EXPECT_GT(previous.yMax, partBottom - pitch);
+        }
+        previous = line;
+    }
+    EXPECT_EQ(text.pages, previous.page);
+    EXPECT_GE(text.pages, 3);
+    const auto after = text.words(QStringLiteral("after"));
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.front().page, previous.page);
+    EXPECT_NEAR(after.front().yMin, previous.yMax + 10 + 20, 1);
 }
 
 TEST(PdfControllerTest, TableWithoutRowsIsLeftOutWithItsLead) {
