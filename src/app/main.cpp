@@ -45,6 +45,9 @@ constexpr int kExitStartupStopped = 2;
 // after this long all the same.
 constexpr int kServicesLatestStartMs = 1000;
 
+// An option that is neither ours nor Qt's: nothing is started.
+constexpr int kExitUsage = 2;
+
 void printHelp() {
     std::fputs(
         "Usage: zelmor [OPTION]... [QT OPTION]...\n"
@@ -64,8 +67,28 @@ void printHelp() {
         "Exit status:\n"
         "  0  if OK,\n"
         "  1  if another copy of the program is running,\n"
-        "  2  if start-up stopped (with --exit-after-start, or after the user chose to quit).\n",
+        "  2  if start-up stopped (with --exit-after-start, or after the user chose to quit),\n"
+        "     or on a usage error (an unknown option: nothing is started).\n",
         stdout);
+}
+
+// After Qt has taken its own options out of argv: every word left must be one of ours. A word
+// mistyped must not start the program, which would then run for good and use the real documents
+// folder. False once the reason and the usage have been printed.
+bool onlyOurOptionsAreLeft(int argc, char** argv) {
+    for (int at = 1; at < argc; ++at) {
+        const std::string word = argv[at];
+        if (word == "--exit-after-start" || word == "--exit-after-first-frame")
+            continue;
+        std::fprintf(stderr,
+                     "zelmor: %s '%s'\n"
+                     "Usage: zelmor [OPTION]... [QT OPTION]...\n"
+                     "Try 'zelmor --help' for more information.\n",
+                     word.starts_with('-') ? "unknown option" : "unexpected argument",
+                     word.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -97,6 +120,8 @@ int main(int argc, char** argv) {
     bool restart = false;
 
     QApplication app(argc, argv);
+    if (!onlyOurOptionsAreLeft(argc, argv))
+        return kExitUsage;
     QApplication::setApplicationName("zelmor");
     QApplication::setApplicationVersion(QStringLiteral(ZELMOR_VERSION));
     // The installed desktop entry's name: the desktop shows the entry's icon and name for the

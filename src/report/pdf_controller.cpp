@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "kovu_exception/kovu_errors.h"
 #include "report/app_pdf_text_styles.h"
 
 namespace zelmor {
@@ -227,6 +228,9 @@ QByteArray PdfController::toPdf() const {
         writer.setTitle(_info.title);
         writer.setCreator(_info.creator);
         QPainter painter(&writer);
+        // A writer that did not start would give a file without pages, saved as a report.
+        if (!painter.isActive())
+            throw StateError("the PDF writer could not start");
         painter.setRenderHint(QPainter::Antialiasing, true);
         const int count = pageCount();
         for (int page = 0; page < count; ++page) {
@@ -247,7 +251,8 @@ QByteArray PdfController::toPdf() const {
                 painter.restore();
             }
         }
-        painter.end();
+        if (!painter.end() || !bytes.startsWith("%PDF-"))
+            throw StateError("the PDF writer could not finish the document");
     }
     appendDocumentInfo(bytes, _info);
     return bytes;

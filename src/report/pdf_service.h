@@ -67,16 +67,30 @@ public:
     void requestReport(const ReportModel& report, DeviceTypeEnum kind,
                        std::function<void(IsolateTaskModel)> onReply);
 
-    // The whole job of one request, on the calling thread: lays the report out with
-    // `composer`, paints it and saves it at `report.path`. A failure of the composition
-    // propagates; a failure to save answers failed.
+    // What a failed reply carries: the reason, in one line.
+    struct ReportFailure {
+        std::string reason;
+    };
+    static std::string failureReason(const IsolateTaskModel& reply);
+
+    // The whole job of one request, on the calling thread: makes the file in the report's
+    // folder, lays the report out with `composer`, paints it and saves it at `report.path`.
+    // Input no report can be made of (no tests, tests or a record of another kind), a folder
+    // that cannot take a file and a failure to paint or save answer failed with the reason,
+    // before anything is composed where they can; a fault of the composition itself propagates.
     static IsolateTaskModel processReport(const ReportModel& report, DeviceTypeEnum kind,
                                           std::shared_ptr<const PdfAssets> assets,
                                           const ReportComposer& composer);
+    // Why no report of `kind` can be made of `report`; empty when one can.
+    static std::string unfitInput(const ReportModel& report, DeviceTypeEnum kind);
+    // Why `folder` cannot take a report ("Not a directory", "No such file or directory", ...),
+    // found by making a file there and removing it; empty when it can.
+    static std::string folderRefusal(const std::string& folder);
 
     // Writes `pdf` to `path` through a hidden temporary file beside it, moved into place once
     // every byte is written and flushed, never over another file: a name that is taken gets
     // " (2)", " (3)" ... before ".pdf". Any failure leaves no file. Answers with the path taken.
+    // Hidden files of runs killed before their end, more than a day old, go on the way.
     static IsolateTaskModel savePdfFile(const QByteArray& pdf, const std::string& path);
 
     // The report name as a file name: no folder separators, control characters or leading
@@ -85,8 +99,9 @@ public:
     // Whether the report name makes a file name: something is left of it once made safe and
     // stripped of spaces and dots (a name of only those would give a file named by its date).
     static bool makesFileName(const std::string& reportName);
-    // FOLDER/NAME-ddMMyyHHmmss.pdf, with the name made safe; empty when the result would not lie
-    // directly in `folder`.
+    // FOLDER/NAME-ddMMyyHHmmss.pdf, with the name made safe and shortened between two
+    // characters so that the file name, even numbered " (9999)", fits in 255 bytes; empty when
+    // the result would not lie directly in `folder`.
     static std::string reportFilePath(const std::string& folder, const std::string& reportName,
                                       const QDateTime& createdAt);
 

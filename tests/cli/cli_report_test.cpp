@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "domain/enums/device_model_version_enum.h"
 #include "report/pdf_reader.h"
 #include "simulated_logs.h"
+#include "support/full_disk.h"
 #include "support/test_log_builder.h"
 
 namespace zelmor {
@@ -238,6 +240,69 @@ TEST_F(CliReport, PicturesLeftOutAreNamedOnStandardError) {
     const testing::PdfText pdf = testing::readPdfText(QString::fromStdString(run.out).trimmed());
     EXPECT_EQ(pdf.linesWith("Imagem 4").size(), 1u);
     EXPECT_TRUE(pdf.linesWith("Imagem 3").empty());
+}
+
+// A long report name is shortened between two characters to fit the folder: the report is
+// written, and again under a numbered name, each name at most 255 bytes.
+TEST_F(CliReport, LongNamesAreShortenedToFitTheFolder) {
+    const QString megohmmeter = megohmmeterLog("1.LOG", "MEG");
+    std::string accented;
+    while (accented.size() < 500)
+        accented += "Inspeção ";
+    const std::string names[] = {std::string(231, 'a'), std::string(238, 'b'),
+                                 std::string(300, 'c'), accented};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        const QString json =
+            reportFile(R"({"name": ")" + name + R"(", "createdAt": "2024-03-05T14:07:09"})");
+        for (const char* numbered : {"", " (2)"}) {
+            const CliRun run = runCli({"report", "--out", _out.path(), "--report", json, megohmmeter});
+            ASSERT_EQ(run.exitCode, 0) << run.errors;
+            const std::string fileName =
+                fs::path(QString::fromStdString(run.out).trimmed().toStdString()).filename();
+            EXPECT_LE(fileName.size(), 255u);
+            EXPECT_TRUE(fileName.ends_with(std::string("-050324140709") + numbered + ".pdf"))
+                << fileName;
+            const std::string kept = fileName.substr(0, fileName.find("-050324140709"));
+            EXPECT_EQ(kept, name.substr(0, kept.size()));
+            EXPECT_EQ(QString::fromStdString(kept).toStdString(), kept) << "whole characters";
+        }
+    }
+    EXPECT_EQ(written().size(), 8u);
+}
+
+// The folder is known to take the PDF before anything is read or composed: a --out that is a
+// file says so at once, before the pictures of a report with a name of a megabyte are looked at;
+// a full disk says so too.
+TEST_F(CliReport, AFolderThatCannotTakeThePdfSaysWhyInOneLine) {
+    const QString megohmmeter = megohmmeterLog("1.LOG", "MEG");
+    const QString file = _in.filePath("not-a-folder");
+    std::ofstream(file.toStdString()) << "x";
+    const QString huge = reportFile(R"({"name": ")" + std::string(1000 * 1000, 'n') +
+                                    R"(", "images": [{"path": "/absent.png"}]})");
+    const CliRun run = runCli({"report", "--out", file, "--report", huge, megohmmeter});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.errors, "zelmor-cli report: " + file.toStdString() + " is not a folder\n");
+
+    FullDisk disk;
+    const QString named = reportFile(R"({"name": "Obra"})");
+    disk.fill();
+    const CliRun full = runCli({"report", "--out", QString::fromStdString(disk.folder().string()),
+                                "--report", named, megohmmeter});
+    const std::vector<fs::directory_entry> left = {fs::directory_iterator(disk.folder()), {}};
+    disk.free();
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.out, "");
+    EXPECT_TRUE(isOneLine(full.errors)) << full.errors;
+    EXPECT_EQ(full.errors.rfind("zelmor-cli report: cannot write " + disk.folder().string() +
+                                    "/Obra-",
+                                0),
+              0u)
+        << full.errors;
+    EXPECT_TRUE(full.errors.ends_with(std::string(".pdf: ") + std::strerror(disk.error()) + "\n"))
+        << full.errors;
+    EXPECT_LE(left.size(), 1u) << "only the filler stays";
 }
 
 TEST_F(CliReport, ReportFieldsOfTheKindAreRead) {

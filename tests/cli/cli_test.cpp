@@ -208,6 +208,41 @@ TEST_F(Cli, EveryCommandExplainsItselfWithHelp) {
     EXPECT_EQ(QDir(_dir.path()).entryList(QDir::Files), QStringList());
 }
 
+// Every command's help lists --version, and every command answers it, whatever words surround it;
+// after "--" it is an operand like any other.
+TEST_F(Cli, EveryCommandAnswersVersion) {
+    const QString missing = _dir.filePath("missing.LOG");
+    const std::vector<QStringList> cases = {
+        {"inspect", "--version"},
+        {"show", "--locale", "fr_FR", "--version", missing},
+        {"export-xlsx", "--version"},
+        {"box", "dump", "--version"},
+        {"box", "put", "--version"},
+        {"packet", "frame", "--version"},
+        {"usb", "list", "--library", missing, "--version"},
+        {"chart", "--version"},
+        {"report", "--out", _dir.path(), missing, "--version"},
+        {"import", "--version"},
+        {"judge", "--version", missing},
+        {"history", "--version"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const CliRun run = runCli(arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, "zelmor-cli " ZELMOR_VERSION "\n");
+        EXPECT_EQ(run.errors, "");
+        EXPECT_NE(runCli({"help", arguments.front()}).out.find("      --version  "),
+                  std::string::npos);
+    }
+    EXPECT_EQ(QDir(_dir.path()).entryList(QDir::Files), QStringList());
+
+    const CliRun file = runCli({"box", "dump", "--", "--version"});
+    EXPECT_EQ(file.exitCode, 1);
+    EXPECT_EQ(file.out, "");
+    EXPECT_NE(file.errors.find("--version"), std::string::npos) << file.errors;
+}
+
 TEST_F(Cli, HelpAndVersionOfTheProgram) {
     const CliRun help = runCli({"--help"});
     EXPECT_EQ(help.exitCode, 0);

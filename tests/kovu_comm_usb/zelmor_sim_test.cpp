@@ -341,6 +341,21 @@ TEST_F(ZelmorSim, BadUsageExitsTwo) {
         ASSERT_TRUE(process.waitForFinished(10000));
         EXPECT_EQ(process.exitCode(), 2) << args.join(' ').toStdString();
     }
+    // A word that is no option of the simulator is named as unknown, last or not; only an option
+    // of its own lacks a value.
+    const std::pair<QStringList, QString> named[] = {
+        {{"--bogus"}, "zelmor-sim: unknown option --bogus\n"},
+        {{"--model", "TALON5", "--bogus", "1"}, "zelmor-sim: unknown option --bogus\n"},
+        {{"--model"}, "zelmor-sim: --model needs a value\n"},
+    };
+    for (const auto& [args, reason] : named) {
+        QProcess process;
+        process.start(QStringLiteral(ZELMOR_SIM_PATH), args);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).startsWith(reason))
+            << args.join(' ').toStdString();
+    }
 }
 
 }  // namespace

@@ -168,4 +168,35 @@ TEST_F(StartupTest, ADamagedBoxIsKeptAsideAndAFolderInItsPlaceStopsTheStart) {
         << stopped.toStdString();
 }
 
+// A mistyped option starts nothing: the usage and the word on standard error, exit 2, and not a
+// file in the documents or data folders. Qt's own options still reach Qt.
+TEST_F(StartupTest, AnUnknownOptionPrintsTheUsageAndStartsNothing) {
+    const std::pair<QStringList, QString> cases[] = {
+        {{"--exit-after-strat"}, "zelmor: unknown option '--exit-after-strat'\n"},
+        {{"--exit-after-start", "-bogus"}, "zelmor: unknown option '-bogus'\n"},
+        {{"--exit-after-start", "report.pdf"}, "zelmor: unexpected argument 'report.pdf'\n"},
+        {{"-platform", "offscreen", "--verbose", "--exit-after-start"},
+         "zelmor: unknown option '--verbose'\n"},
+    };
+    for (const auto& [arguments, reason] : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess process;
+        start(process, arguments);
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "the program started";
+            continue;
+        }
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 2) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(reason)) << errors.toStdString();
+        EXPECT_TRUE(errors.contains("Usage: zelmor ")) << errors.toStdString();
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+        EXPECT_FALSE(QDir(documents()).exists());
+        EXPECT_FALSE(QDir(temp.filePath("data")).exists());
+    }
+}
+
 }  // namespace

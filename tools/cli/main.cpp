@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli_common.h"
@@ -194,13 +196,16 @@ void printCommandHelp(const CommandHelp& command) {
               << command.exitStatus;
 }
 
-// "--help" among the options; after "--" every word is an operand, so a box can hold the text
-// "--help".
-bool asksForHelp(const std::vector<std::string>& args) {
+// Whether one of `words` is among the options; after "--" every word is an operand, so a box can
+// hold the text "--help" and a file may be named "--version".
+bool asksFor(const std::vector<std::string>& args, std::initializer_list<std::string_view> words) {
     const auto options = std::find(args.begin(), args.end(), "--");
-    return std::any_of(args.begin(), options,
-                       [](const std::string& arg) { return arg == "--help" || arg == "-h"; });
+    return std::any_of(args.begin(), options, [words](const std::string& arg) {
+        return std::find(words.begin(), words.end(), arg) != words.end();
+    });
 }
+
+void printVersion() { std::cout << "zelmor-cli " ZELMOR_VERSION "\n"; }
 
 }  // namespace
 
@@ -231,7 +236,7 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (command == "--version") {
-        std::cout << "zelmor-cli " ZELMOR_VERSION "\n";
+        printVersion();
         return kExitOk;
     }
     if (command == "help") {
@@ -248,10 +253,17 @@ int main(int argc, char** argv) {
         printCommandHelp(*help);
         return kExitOk;
     }
-    // "--help" anywhere after a command explains that command and runs nothing.
-    if (const CommandHelp* help = findCommand(command); help != nullptr && asksForHelp(args)) {
-        printCommandHelp(*help);
-        return kExitOk;
+    // "--help" or "--version" anywhere after a command answers as the program does and runs
+    // nothing, as every command's help promises; "--help" wins when both are given.
+    if (const CommandHelp* help = findCommand(command); help != nullptr) {
+        if (asksFor(args, {"--help", "-h"})) {
+            printCommandHelp(*help);
+            return kExitOk;
+        }
+        if (asksFor(args, {"--version"})) {
+            printVersion();
+            return kExitOk;
+        }
     }
     if (command == "inspect") {
         return runInspect(args);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,43 +36,6 @@ constexpr const char* kPrefix = "zelmor-cli report: ";
 // A report file holds a report's own fields; pictures are named by their paths. Anything larger
 // is not a report file.
 constexpr std::uint64_t kMaxReportFileBytes = 1024 * 1024;
-// A report's record nests a few levels (images[0].path, clientCompany.address.city); deeper
-// nesting is refused before anything walks it.
-constexpr int kMaxReportJsonDepth = 16;
-
-// Counts the nesting of a JSON text without building it. Stops at the first level too deep.
-class DepthCounter : public nlohmann::json_sax<Json> {
-public:
-    bool tooDeep = false;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return enter(); }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return leave(); }
-    bool start_array(std::size_t) override { return enter(); }
-    bool end_array() override { return leave(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
-
-private:
-    bool enter() {
-        tooDeep = ++_depth > kMaxReportJsonDepth;
-        return !tooDeep;
-    }
-    bool leave() {
-        --_depth;
-        return true;
-    }
-    int _depth = 0;
-};
-
 // The bytes of the --report file, read as every outside file is read: a regular file only (never
 // waiting on a FIFO or a device), of at most kMaxReportFileBytes. False once the reason has been
 // printed.
@@ -106,22 +70,8 @@ bool readReportFile(const std::string& file, ReportModel& report) {
     std::string text;
     if (!readReportBytes(file, text))
         return false;
-    DepthCounter depth;
-    Json::sax_parse(text, &depth, nlohmann::detail::input_format_t::json, false);
-    if (depth.tooDeep) {
-        std::cerr << kPrefix << file << ": nested deeper than " << kMaxReportJsonDepth
-                  << " levels, more than a report holds\n";
-        return false;
-    }
-    Json json;
     try {
-        json = Json::parse(text);
-    } catch (const std::exception& error) {
-        std::cerr << kPrefix << file << ": not JSON: " << error.what() << '\n';
-        return false;
-    }
-    try {
-        readReportJson(report, json);
+        readReportText(report, text);
     } catch (const std::exception& error) {
         std::cerr << kPrefix << file << ": " << error.what() << '\n';
         return false;
@@ -197,6 +147,22 @@ int runReport(const std::vector<std::string>& args) {
         return kExitUsage;
     }
 
+    // The folder is known to take the PDF before anything is read or composed.
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0) {
+        std::cerr << kPrefix << "the folder " << folder << " cannot be used: "
+                  << std::strerror(errno) << '\n';
+        return kExitFailed;
+    }
+    if (!S_ISDIR(folderInfo.st_mode)) {
+        std::cerr << kPrefix << folder << " is not a folder\n";
+        return kExitFailed;
+    }
+    if (const std::string refusal = PdfService::folderRefusal(folder); !refusal.empty()) {
+        std::cerr << kPrefix << "cannot write in " << folder << ": " << refusal << '\n';
+        return kExitFailed;
+    }
+
     // A log named twice (by the same or another path) is one test of the report.
     std::vector<std::string> files;
     std::set<std::filesystem::path> seen;
@@ -236,10 +202,6 @@ int runReport(const std::vector<std::string>& args) {
         std::cerr << kPrefix << "the report has no name (\"name\" in the --report file)\n";
         return kExitFailed;
     }
-    if (!QDir(QString::fromStdString(folder)).exists()) {
-        std::cerr << kPrefix << "the folder " << folder << " does not exist\n";
-        return kExitFailed;
-    }
     report->path = PdfService::makesFileName(report->name)
                        ? PdfService::reportFilePath(folder, report->name, report->createdAt)
                        : std::string();
@@ -268,9 +230,10 @@ int runReport(const std::vector<std::string>& args) {
         const IsolateTaskModel reply = PdfService::processReport(
             *report, kind, std::make_shared<const PdfAssets>(PdfAssets::load()), composeReport);
         const auto* path = std::any_cast<std::string>(&reply.data);
+        // A failed reply says why by itself (a full disk, a folder gone): Qt's notes of the
+        // drawing would only bury its one line.
         if (!reply.isSuccess() || path == nullptr || path->empty()) {
-            printHeldQtMessages();
-            std::cerr << kPrefix << "cannot write " << report->path << '\n';
+            std::cerr << kPrefix << PdfService::failureReason(reply) << '\n';
             return kExitFailed;
         }
         // Another report of the same name keeps its file: this one may have a numbered name.

@@ -13,6 +13,43 @@ namespace zelmor::cli {
 
 namespace {
 
+// A report's record nests a few levels (images[0].path, clientCompany.address.city); deeper
+// nesting is refused before anything walks it.
+constexpr int kMaxReportJsonDepth = 16;
+
+// Counts the nesting of a JSON text without building it. Stops at the first level too deep.
+class DepthCounter : public nlohmann::json_sax<Json> {
+public:
+    bool tooDeep = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override { return leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    bool enter() {
+        tooDeep = ++_depth > kMaxReportJsonDepth;
+        return !tooDeep;
+    }
+    bool leave() {
+        --_depth;
+        return true;
+    }
+    int _depth = 0;
+};
+
 // A key of the file as the user finds it: its path from the top object.
 std::string keyPath(std::string_view parent, std::string_view key) {
     return parent.empty() ? std::string(key) : std::string(parent) + "." + std::string(key);
@@ -186,6 +223,22 @@ void readReportJson(ReportModel& report, const Json& json) {
     } else if (auto* groundMeter = dynamic_cast<ReportGroundMeterModel*>(&report)) {
         readText(json, "", "locationTested", groundMeter->locationTested);
     }
+}
+
+void readReportText(ReportModel& report, std::string_view text) {
+    DepthCounter depth;
+    Json::sax_parse(text, &depth, nlohmann::detail::input_format_t::json, false);
+    if (depth.tooDeep) {
+        throw FormatError("nested deeper than " + std::to_string(kMaxReportJsonDepth) +
+                          " levels, more than a report holds");
+    }
+    Json json;
+    try {
+        json = Json::parse(text);
+    } catch (const std::exception& error) {
+        throw FormatError(std::string("not JSON: ") + error.what());
+    }
+    readReportJson(report, json);
 }
 
 }  // namespace zelmor::cli

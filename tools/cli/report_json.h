@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "domain/enums/enum_table.h"
 #include "domain/models/report_model.h"
 
@@ -12,5 +14,9 @@ namespace zelmor::cli {
 // an ArgumentError whose message starts with the key's path ("clientCompany.address.city: ..."), a
 // date that does not read a FormatError named the same way.
 void readReportJson(ReportModel& report, const Json& json);
+
+// The same from the text of a report file: JSON nested deeper than a report holds is refused
+// before anything walks it, and text that is not JSON is a FormatError ("not JSON: ...").
+void readReportText(ReportModel& report, std::string_view text);
 
 }  // namespace zelmor::cli

@@ -22,6 +22,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,14 @@ Options parse(int argc, char** argv) {
         if (flag == "--refuse-deletes") {
             options.refuseDeletes = true;
             continue;
+        }
+        // Only an option of ours can lack its value: any other word is named as unknown.
+        static const std::set<std::string> kValueOptions = {
+            "--model",        "--serial",       "--drive",        "--tests",
+            "--seed",         "--start-time",   "--calibration-days", "--monitor-file",
+            "--unplug-after", "--status-every", "--first-status-after", "--language"};
+        if (!kValueOptions.contains(flag)) {
+            usage("unknown option " + flag);
         }
         if (i + 1 >= argc) {
             usage(flag + " needs a value");
