@@ -139,6 +139,18 @@ protected:
     DeviceTestsListedView* listed() const { return screenOn<DeviceTestsListedView>(currentPage()); }
     DeviceTestsSavedView* saved() const { return screenOn<DeviceTestsSavedView>(currentPage()); }
 
+    // The result screen once its tests have loaded; null when it does not come.
+    TestResultFrame* waitForLoadedResult() const {
+        TestResultFrame* result = nullptr;
+        const bool loaded = QTest::qWaitFor(
+            [&] {
+                result = screenOn<TestResultFrame>(currentPage());
+                return result != nullptr && !result->isLoading() && result->body() != nullptr;
+            },
+            kDeviceWaitMs);
+        return loaded ? result : nullptr;
+    }
+
     // The connected card of the simulated instrument once its first status has been shown.
     CustomDeviceConnectedCard* waitForConnectedCard(int testCount) {
         CustomDeviceConnectedCard* found = nullptr;
@@ -735,13 +747,8 @@ TEST_F(DeviceScreensFlow, TwoDownloadedTestsBecomeOnePdfReport) {
         QTest::mouseClick(row->checkbox(), Qt::LeftButton, {},
                           QPoint(12, row->checkbox()->height() / 2));
     QTest::mouseClick(panel->openSelectedButton(), Qt::LeftButton);
-    TestResultFrame* result = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            result = screenOn<TestResultFrame>(currentPage());
-            return result != nullptr && !result->isLoading() && result->body() != nullptr;
-        },
-        kDeviceWaitMs));
+    TestResultFrame* result = waitForLoadedResult();
+    ASSERT_NE(result, nullptr);
 
     click(result->reportButton());
     DeviceReportCreateView* wizard = nullptr;
@@ -917,13 +924,8 @@ TEST_F(DeviceScreensFlow, FromThePlugToTheSavedPdfOfTwoNewTestsInAtMostEightClic
 
     // 2: open them.
     clickOn(noticeAction(notice));
-    TestResultFrame* result = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            result = screenOn<TestResultFrame>(currentPage());
-            return result != nullptr && !result->isLoading() && result->body() != nullptr;
-        },
-        kDeviceWaitMs));
+    TestResultFrame* result = waitForLoadedResult();
+    ASSERT_NE(result, nullptr);
     EXPECT_EQ(noticeCardOf(*window, *device), nullptr);
     // The other instrument's offer was for the home screen: it does not stay over the result
     // screen's and the wizard's buttons.
@@ -983,13 +985,8 @@ TEST_F(DeviceScreensFlow, OpeningFromTheInstrumentsTabDownloadsWhatIsMissingAndO
     click(panel->selectAllCheckbox());
     EXPECT_EQ(panel->state().selectedTests().size(), 2u);
     click(panel->openSelectedButton());
-    TestResultFrame* result = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            result = screenOn<TestResultFrame>(currentPage());
-            return result != nullptr && !result->isLoading() && result->body() != nullptr;
-        },
-        kDeviceWaitMs));
+    TestResultFrame* result = waitForLoadedResult();
+    ASSERT_NE(result, nullptr);
     ASSERT_TRUE(module->deviceCubit().state().openTests);
     const TestList opened = *module->deviceCubit().state().openTests;
     ASSERT_EQ(opened.size(), 2u);
