@@ -317,27 +317,4 @@ PdfTableLayout PdfTableLayout::of(const PdfTable& table) {
     return layout;
 }
 
-namespace {
-// Room kept between the text and the box's sides, and the smallest size a text is shrunk to.
-constexpr double kFittedTextPadding = 3;
-constexpr double kSmallestFittedPointSize = 5;
-}  // namespace
-
-void drawFittedText(QPainter& painter, const QRectF& box, int flags, const QString& text) {
-    const QFont font = painter.font();
-    const double room = box.width() - 2 * kFittedTextPadding;
-    const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
-    if (width <= room || room <= 0) {
-        painter.drawText(box, flags, text);
-        return;
-    }
-    QFont smaller = font;
-    const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
-    smaller.setPointSizeF(
-        std::max(kSmallestFittedPointSize, std::floor(size * room / width * 10) / 10));
-    painter.setFont(smaller);
-    painter.drawText(box, flags, text);
-    painter.setFont(font);
-}
-
 }  // namespace zelmor

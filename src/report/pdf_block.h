@@ -153,9 +153,4 @@ struct PdfTableLayout {
 // count, with the painter's origin at the band's top left corner.
 using PdfBand = std::function<void(QPainter&, int pageNumber, int pageCount)>;
 
-// Draws one line of text in `box` with the painter's font, made smaller when the text is wider
-// than the box: a user's long company name must be read whole, not cut off or drawn over its
-// neighbour.
-void drawFittedText(QPainter& painter, const QRectF& box, int flags, const QString& text);
-
 }  // namespace zelmor

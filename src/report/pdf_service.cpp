@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -204,6 +205,24 @@ std::string TemporaryPdf::claim(const std::string& path, std::string& reason) {
     if (!taken.empty())
         _path.clear();
     return taken;
+}
+
+// Opens the hidden file beside `path`, and clears the folder of those killed runs left: the
+// failed reply when there is no name or the folder cannot take a file.
+std::optional<IsolateTaskModel> openTemporary(TemporaryPdf& temporary, const std::string& path) {
+    if (path.empty()) {
+        qCWarning(lcPdf) << "Caminho invalido";
+        return failedTask("no file name was given");
+    }
+    const std::string folder = folderOf(path);
+    std::string reason;
+    if (!temporary.open(folder, reason)) {
+        qCWarning(lcPdf).noquote() << "Falha ao gerar PDF" << QString::fromStdString(path)
+                                   << QString::fromStdString(reason);
+        return failedTask("cannot write in " + folder + ": " + reason);
+    }
+    removeStaleTemporaries(folder);
+    return std::nullopt;
 }
 
 // Written beside the target under a hidden name and moved into place only when complete, so an
@@ -411,17 +430,10 @@ IsolateTaskModel PdfService::processReport(const ReportModel& report, DeviceType
     // itself escapes, and costs the worker.
     if (std::string unfit = unfitInput(report, kind); !unfit.empty())
         return failed(unfit);
-    if (report.path.empty()) {
-        qCWarning(lcPdf) << "Caminho invalido";
-        return failedTask("no file name was given");
-    }
     // The file is made before anything is composed: a folder that cannot take it fails at once.
-    const std::string folder = folderOf(report.path);
     TemporaryPdf temporary;
-    std::string reason;
-    if (!temporary.open(folder, reason))
-        return failed("cannot write in " + folder + ": " + reason);
-    removeStaleTemporaries(folder);
+    if (std::optional<IsolateTaskModel> refused = openTemporary(temporary, report.path))
+        return std::move(*refused);
 
     FormattingLocale::Scope locale(kReportLocale);
     PdfController pdf(std::move(assets));
@@ -438,19 +450,9 @@ IsolateTaskModel PdfService::processReport(const ReportModel& report, DeviceType
 }
 
 IsolateTaskModel PdfService::savePdfFile(const QByteArray& pdf, const std::string& path) {
-    if (path.empty()) {
-        qCWarning(lcPdf) << "Caminho invalido";
-        return failedTask("no file name was given");
-    }
-    const std::string folder = folderOf(path);
     TemporaryPdf temporary;
-    std::string reason;
-    if (!temporary.open(folder, reason)) {
-        qCWarning(lcPdf).noquote() << "Falha ao gerar PDF" << QString::fromStdString(path)
-                                   << QString::fromStdString(reason);
-        return failedTask("cannot write in " + folder + ": " + reason);
-    }
-    removeStaleTemporaries(folder);
+    if (std::optional<IsolateTaskModel> refused = openTemporary(temporary, path))
+        return std::move(*refused);
     return save(temporary, pdf, path);
 }
 
