@@ -17,9 +17,9 @@
 #include <vector>
 #include <utility>
 
-#include <xlsxwriter.h>
 #include <zlib.h>
 
+#include "export/xlsxwriter_library.h"
 #include "kovu_exception/kovu_errors.h"
 
 namespace zelmor {
@@ -443,6 +443,8 @@ XlsxSheetWriter::XlsxSheetWriter(std::filesystem::path path) : _path(std::move(p
     if (!_path.has_filename()) {
         throw ArgumentError("a spreadsheet needs a file name, not the folder " + _path.string());
     }
+    // Before the part file exists: a library that cannot be loaded leaves nothing behind.
+    _lxw = &XlsxWriterLibrary::get();
     _partFd = createPartFile(_path, _partPath);
     _scratchFolder = folderText(_path.parent_path());
     try {
@@ -450,12 +452,12 @@ XlsxSheetWriter::XlsxSheetWriter(std::filesystem::path path) : _path(std::move(p
         options.constant_memory = LXW_TRUE;
         options.tmpdir = _scratchFolder.data();
         const CLocaleScope cLocale;
-        _workbook = workbook_new_opt(_partPath.c_str(), &options);
+        _workbook = _lxw->workbook_new_opt(_partPath.c_str(), &options);
         if (_workbook == nullptr) {
             throw std::bad_alloc();
         }
         errno = 0;
-        _sheet = workbook_add_worksheet(_workbook, nullptr);
+        _sheet = _lxw->workbook_add_worksheet(_workbook, nullptr);
         if (_sheet == nullptr) {
             throw FileSystemError("cannot create a scratch file in " + _scratchFolder + ": " +
                                   systemReason(errno));
@@ -474,7 +476,7 @@ void XlsxSheetWriter::startSheet(std::string_view name) {
     errno = 0;
     // The sheet so far is complete: its last row goes to its scratch file now, where a failure
     // can still be told apart from the next sheet's.
-    lxw_worksheet_write_single_row(_sheet);
+    _lxw->lxw_worksheet_write_single_row(_sheet);
     if (std::fflush(_sheet->optimize_tmpfile) != 0) {
         failWrite("cannot write the scratch data of", errno);
     }
@@ -482,7 +484,7 @@ void XlsxSheetWriter::startSheet(std::string_view name) {
     _finished.push_back({"xl/worksheets/sheet" + std::to_string(_sheets.size()) + ".xml",
                          _rowsWithCells, _cells});
     errno = 0;
-    lxw_worksheet* sheet = workbook_add_worksheet(_workbook, title.c_str());
+    lxw_worksheet* sheet = _lxw->workbook_add_worksheet(_workbook, title.c_str());
     if (sheet == nullptr) {
         const std::string message = "cannot add the sheet \"" + title + "\" to " +
                                     _path.string() + ": " + systemReason(errno);
@@ -525,13 +527,15 @@ void XlsxSheetWriter::appendRow(const XlsxRow& row) {
             case XlsxRow::CellType::text:
                 // An empty text is an empty cell.
                 result =
-                    worksheet_write_string(_sheet, _rows, column, row.textAt(i).c_str(), nullptr);
+                    _lxw->worksheet_write_string(_sheet, _rows, column, row.textAt(i).c_str(),
+                                                 nullptr);
                 _cells += row.textAt(i).empty() ? 0 : 1;
                 break;
             case XlsxRow::CellType::number:
                 if (std::isfinite(row.numberAt(i))) {
                     result =
-                        worksheet_write_number(_sheet, _rows, column, row.numberAt(i), nullptr);
+                        _lxw->worksheet_write_number(_sheet, _rows, column, row.numberAt(i),
+                                                     nullptr);
                     ++_cells;
                 }
                 break;
@@ -543,7 +547,7 @@ void XlsxSheetWriter::appendRow(const XlsxRow& row) {
         }
         if (result != LXW_NO_ERROR) {
             throw ArgumentError("cannot write cell " + cellName(_rows, column) + " of " +
-                                _path.string() + ": " + lxw_strerror(result));
+                                _path.string() + ": " + _lxw->lxw_strerror(result));
         }
     }
     ++_rows;
@@ -573,7 +577,7 @@ void XlsxSheetWriter::finish() {
         // The last row is still in memory: write it and flush the scratch file now, where a
         // failure can be seen. libxlsxwriter copies the scratch file into the workbook without
         // checking that every byte of it was ever written.
-        lxw_worksheet_write_single_row(_sheet);
+        _lxw->lxw_worksheet_write_single_row(_sheet);
         if (std::fflush(_sheet->optimize_tmpfile) != 0) {
             failWrite("cannot write the scratch data of", errno);
         }
@@ -595,7 +599,7 @@ void XlsxSheetWriter::finish() {
         }
 
         errno = 0;
-        const lxw_error closed = workbook_close(_workbook);
+        const lxw_error closed = _lxw->workbook_close(_workbook);
         const int closeError = errno;
         _workbook = nullptr;
         _sheet = nullptr;
@@ -610,7 +614,8 @@ void XlsxSheetWriter::finish() {
                 }
             }
             std::string message =
-                "cannot write the spreadsheet " + _path.string() + ": " + lxw_strerror(closed);
+                "cannot write the spreadsheet " + _path.string() + ": " +
+                _lxw->lxw_strerror(closed);
             if (isWriteFailure(closeError)) {
                 message += " (" + systemReason(closeError) + ")";
             }
@@ -652,7 +657,7 @@ void XlsxSheetWriter::abandon() noexcept {
                 sheet->file = nullptr;
             }
         }
-        lxw_workbook_free(_workbook);
+        _lxw->lxw_workbook_free(_workbook);
         _workbook = nullptr;
         _sheet = nullptr;
         _sheets.clear();

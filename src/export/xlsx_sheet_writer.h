@@ -13,6 +13,8 @@ struct lxw_worksheet;
 
 namespace zelmor {
 
+struct XlsxWriterLibrary;
+
 // The cells of one row, filled column by column and handed to XlsxSheetWriter::appendRow. The
 // row keeps its texts in buffers of its own that clear() empties without freeing, so a row
 // object reused for a million rows allocates only for the first few.
@@ -103,6 +105,7 @@ private:
     std::filesystem::path _partPath;
     std::string _scratchFolder;  // libxlsxwriter keeps a pointer to it
     int _partFd = -1;
+    const XlsxWriterLibrary* _lxw = nullptr;  // set before any workbook exists
     lxw_workbook* _workbook = nullptr;
     lxw_worksheet* _sheet = nullptr;  // the one rows go to
     // Every sheet, for their scratch files; and what each ended one must read back as.

@@ -134,5 +134,33 @@ TEST_F(CliExportXlsx, UsageErrorsExitWithTwo) {
     EXPECT_TRUE(folderEntries(out()).empty());
 }
 
+// The spreadsheet library is opened by the export that needs it, not by every start: the
+// dynamic linker's own account (LD_DEBUG=files) of what each run loaded and why.
+TEST_F(CliExportXlsx, TheSpreadsheetLibraryIsLoadedOnlyToWriteASpreadsheet) {
+    const QString megohmmeter =
+        log("1.LOG", TestLogBuilder::megohmmeter().megohmmeterEntry(1000.0f, 0.001f, 500.0f, 0));
+    const auto loaderAccount = [](const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_DEBUG", "files");
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ZELMOR_CLI_PATH), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString();
+        return process.readAllStandardError().toStdString();
+    };
+    const std::string library = "file=libxlsxwriter.so.";
+
+    const std::string shown = loaderAccount({"show", megohmmeter});
+    EXPECT_EQ(shown.find(library), std::string::npos) << shown;
+
+    const std::string exported = loaderAccount({"export-xlsx", "--out", outArg(), megohmmeter});
+    const std::size_t at = exported.find(library);
+    ASSERT_NE(at, std::string::npos) << exported;
+    const std::string line = exported.substr(at, exported.find('\n', at) - at);
+    EXPECT_NE(line.find("dynamically loaded by"), std::string::npos) << line;
+    EXPECT_EQ(folderEntries(out()).size(), 1u);
+}
+
 }  // namespace
 }  // namespace zelmor
