@@ -32,6 +32,8 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/route_table.h"
 #include "ui/shell/sidebar_cubit.h"
+#include "ui/styles/app_fonts.h"
+#include "ui/styles/app_theme.h"
 #include "zelmor_identity.h"
 
 namespace {
@@ -127,7 +129,12 @@ int main(int argc, char** argv) {
     // The installed desktop entry's name: the desktop shows the entry's icon and name for the
     // window and groups it with the menu's launcher.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZELMOR_DESKTOP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app_icon.svg")));
+    // Our fonts, style and palette before any widget exists: every screen is drawn and measured
+    // with them, as the tests and the report's pictures are. The loading screen needs only the
+    // regular face; the others are registered right after it is painted, before any screen
+    // that uses them is built.
+    if (!AppTheme::apply(app, AppTheme::Faces::regularOnly))
+        qCWarning(lcMain) << "the program's regular font did not load; the system's stands in";
     const QString logPath =
         DiagnosticLog::install(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     qCInfo(lcMain).noquote() << "diagnostic log:" << logPath;
@@ -167,6 +174,15 @@ int main(int argc, char** argv) {
     // The services hold the event loop while they start: the loading screen is painted first,
     // so the window shows at once instead of after them.
     afterFirstFrame(window, [&window, &restart, exitAfterStart] {
+        // Said in the log, as the first thing support asks about a window that looks wrong.
+        if (AppFonts::load()) {
+            qCInfo(lcMain).noquote() << "look: font" << QApplication::font().family()
+                                     << QApplication::font().pixelSize() << "px, every face loaded";
+        } else {
+            qCWarning(lcMain) << "some of the program's fonts did not load; the system's stand in";
+        }
+        // Drawn from its SVG through Qt's icon plugin: nothing on the loading screen shows it.
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app_icon.svg")));
         const StartupResult result = startMainServices();
         switch (result.outcome) {
             case StartupResult::Outcome::completed:

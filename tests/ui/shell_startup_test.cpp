@@ -89,6 +89,23 @@ TEST_F(StartupTest, StartsTheServicesInOrderAndReachesHomeTwoSecondsAfterTheUser
     EXPECT_EQ(startupSteps(QString::fromUtf8(file.readAll())).size(), 9u);
 }
 
+// The window is drawn with the program's own look, not the system's: its fonts are registered
+// and its theme applied in the real program, as they are in every test of its screens. And the
+// spreadsheet library, opened by the first export, is not loaded to start.
+TEST_F(StartupTest, TheProgramDrawsWithItsOwnLookAndLoadsNoSpreadsheetLibrary) {
+    QProcess process;
+    QProcessEnvironment env = environment();
+    env.insert("LD_DEBUG", "files");
+    process.setProcessEnvironment(env);
+    process.start(ZELMOR_APP_PATH, {"--exit-after-start"});
+    ASSERT_TRUE(process.waitForFinished(kStartTimeoutMs));
+    const QString log = QString::fromUtf8(process.readAllStandardError());
+    ASSERT_EQ(process.exitCode(), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains("look: font Lato 14 px, every face loaded")) << log.toStdString();
+    EXPECT_TRUE(log.contains("file=libQt6Widgets.so")) << "no loader account";
+    EXPECT_FALSE(log.contains("file=libxlsxwriter.so")) << log.toStdString();
+}
+
 // The services hold the event loop while they start, so the window's first frame (the loading
 // screen) is painted before the first of them begins, not after all of them.
 TEST_F(StartupTest, TheLoadingScreenIsPaintedBeforeTheServicesStart) {

@@ -85,10 +85,12 @@ CustomAppBar::CustomAppBar(AppBarCubit& cubit, QWidget* parent) : QWidget(parent
     row->setContentsMargins(12, 0, 0, 0);
     row->setSpacing(0);
 
-    auto* logo = new QLabel(this);
-    logo->setObjectName("appBarLogo");
-    logo->setPixmap(IconHelper::pixmapFitted(AppAssets::logoSmall, QSize(96, 20)));
-    row->addWidget(logo);
+    // Its picture is drawn when the bar is first shown (showEvent): the bar is hidden while
+    // the loading screen is up, and drawing the SVG here would only delay that screen.
+    _logo = new QLabel(this);
+    _logo->setObjectName("appBarLogo");
+    _logo->setFixedSize(96, 20);
+    row->addWidget(_logo);
 
     auto* dragArea = new CustomAppBarDragArea(this);
     dragArea->setObjectName("appBarDragArea");
@@ -115,7 +117,8 @@ CustomAppBar::CustomAppBar(AppBarCubit& cubit, QWidget* parent) : QWidget(parent
     QFont labelFont = _addressLabel->font();
     labelFont.setPixelSize(13);
     _addressLabel->setFont(labelFont);
-    _addressLabel->adjustSize();
+    // Sized and placed with the bar (_placeAddressLabel), which is hidden while the loading
+    // screen is up: measuring its text here would only delay that screen.
     _addressLabel->installEventFilter(this);
 
     connect(_minimizeButton, &QAbstractButton::clicked, this,
@@ -160,6 +163,12 @@ void CustomAppBar::_placeAddressLabel() {
     _addressLabel->move((width() - _addressLabel->width()) / 2,
                         (height() - _addressLabel->height()) / 2);
     _addressLabel->raise();
+}
+
+void CustomAppBar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_logo->pixmap().isNull())
+        _logo->setPixmap(IconHelper::pixmapFitted(AppAssets::logoSmall, _logo->size()));
 }
 
 void CustomAppBar::resizeEvent(QResizeEvent* event) {

@@ -69,6 +69,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -78,6 +79,7 @@ private:
     void _placeAddressLabel();
 
     AppBarCubit& _cubit;
+    QLabel* _logo = nullptr;
     QLabel* _addressLabel = nullptr;
     WindowButton* _minimizeButton = nullptr;
     WindowButton* _maximizeButton = nullptr;

@@ -40,8 +40,8 @@ const FaceRow& faceOf(AppFonts::Role role) {
 
 struct LoadState {
     QMutex mutex;
-    bool loaded = false;
-    bool ok = false;
+    std::array<bool, kFaces.size()> tried{};
+    std::array<bool, kFaces.size()> loaded{};
     QStringList families;
 };
 
@@ -52,29 +52,35 @@ LoadState& loadState() {
 
 }  // namespace
 
-bool AppFonts::load() {
+bool AppFonts::load(Role role) {
     auto& state = loadState();
     QMutexLocker lock(&state.mutex);
-    if (state.loaded) {
-        return state.ok;
+    const auto face = static_cast<std::size_t>(&faceOf(role) - kFaces.data());
+    if (state.tried[face]) {
+        return state.loaded[face];
     }
-    state.loaded = true;
-    state.ok = true;
+    state.tried[face] = true;
+    const QString path = resourcePath(role);
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0) {
+        qCWarning(lcFonts) << "could not load the font" << path;
+        return false;
+    }
+    state.loaded[face] = true;
+    for (const QString& name : QFontDatabase::applicationFontFamilies(id)) {
+        if (!state.families.contains(name)) {
+            state.families.append(name);
+        }
+    }
+    return true;
+}
+
+bool AppFonts::load() {
+    bool ok = true;
     for (const auto& row : kFaces) {
-        const QString path = resourcePath(row.role);
-        const int id = QFontDatabase::addApplicationFont(path);
-        if (id < 0) {
-            qCWarning(lcFonts) << "could not load the font" << path;
-            state.ok = false;
-            continue;
-        }
-        for (const QString& name : QFontDatabase::applicationFontFamilies(id)) {
-            if (!state.families.contains(name)) {
-                state.families.append(name);
-            }
-        }
+        ok = load(row.role) && ok;
     }
-    return state.ok;
+    return ok;
 }
 
 QString AppFonts::resourcePath(Role role) {

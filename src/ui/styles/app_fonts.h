@@ -25,6 +25,9 @@ struct AppFonts {
     // Registers the four faces with the font database. Safe to call more than once; answers
     // whether every face loaded.
     static bool load();
+    // Registers one face only (each face costs a parse of its file): the window's loading
+    // screen needs only the regular one, and the others follow once it is painted.
+    static bool load(Role role);
 
     // The resource path of a role's file, e.g. ":/fonts/Lato-Bold.ttf".
     static QString resourcePath(Role role);

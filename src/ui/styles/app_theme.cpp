@@ -40,8 +40,9 @@ QPalette AppTheme::palette() {
     return result;
 }
 
-bool AppTheme::apply(QApplication& app) {
-    const bool fontsLoaded = AppFonts::load();
+bool AppTheme::apply(QApplication& app, Faces faces) {
+    const bool fontsLoaded =
+        faces == Faces::all ? AppFonts::load() : AppFonts::load(AppFonts::Role::regular);
     // The style first: setting one may hand the application the style's own palette.
     app.setStyle(new AppStyle);
     app.setFont(AppTextStyles::s().font());

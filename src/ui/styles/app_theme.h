@@ -11,7 +11,11 @@ namespace zelmor {
 // Call once, after the QApplication exists and before the first window is built. Answers whether
 // every font loaded.
 struct AppTheme {
-    static bool apply(QApplication& app);
+    // The faces registered now: all four, or the regular one alone when the caller registers
+    // the others with AppFonts::load() before any widget that uses them is built.
+    enum class Faces { all, regularOnly };
+
+    static bool apply(QApplication& app, Faces faces = Faces::all);
     static QPalette palette();
 };
 
