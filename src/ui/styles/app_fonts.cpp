@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QResource>
 
 #include <array>
 
@@ -61,7 +62,15 @@ bool AppFonts::load(Role role) {
     }
     state.tried[face] = true;
     const QString path = resourcePath(role);
-    const int id = QFontDatabase::addApplicationFont(path);
+    // The faces are stored uncompressed in the program's image, which lives as long as the
+    // process: the database reads them in place. A compressed one goes through a copy.
+    const QResource resource(path);
+    const int id = resource.isValid() &&
+                           resource.compressionAlgorithm() == QResource::NoCompression
+                       ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                             reinterpret_cast<const char*>(resource.data()),
+                             static_cast<qsizetype>(resource.size())))
+                       : QFontDatabase::addApplicationFont(path);
     if (id < 0) {
         qCWarning(lcFonts) << "could not load the font" << path;
         return false;

@@ -35,8 +35,12 @@ foreach(face IN LISTS ZELMOR_LATO_FACES)
         VERBATIM)
     list(APPEND _zelmor_font_files ${_zelmor_font_dir}/${face})
 endforeach()
+# Stored as they are, not compressed: the font database then reads a face straight from the
+# program's mapped image (AppFonts::load) instead of from a 650 kB copy unpacked on the heap
+# before the first frame.
 qt_add_resources(ui zelmor_fonts
     PREFIX "/fonts"
     BASE ${_zelmor_font_dir}
     FILES ${_zelmor_font_files}
+    OPTIONS --no-compress
 )
