@@ -130,10 +130,15 @@ void NewTestsNotice::_download(const DevicePtr& device) {
         {}});
     const QPointer<NewTestsNotice> self(this);
     const std::weak_ptr<DeviceModel> weak = device;
-    _tests.downloadFromDevice(plug.tests, [self, weak] {
-        if (const DevicePtr plugged = weak.lock(); self && plugged)
-            self->_downloaded(plugged);
-    });
+    // The notice itself then says how many were saved and offers to open them: a second card
+    // saying the same would only cover the window for its eight seconds.
+    _tests.downloadFromDevice(
+        plug.tests,
+        [self, weak] {
+            if (const DevicePtr plugged = weak.lock(); self && plugged)
+                self->_downloaded(plugged);
+        },
+        TestFileService::Told::failuresOnly);
 }
 
 void NewTestsNotice::_downloaded(const DevicePtr& device) {

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -355,10 +356,15 @@ TEST_F(DeviceRegistryTest, APluggedInstrumentOffersItsNewTestsThenToOpenThem) {
     EXPECT_EQ(shown.back()->record.message,
               "TALON15 ZLM-0001 tem 1 ensaio que ainda não está no seu computador");
 
-    // The click: test 3 alone is downloaded, then offered to open.
+    // The click: test 3 alone is downloaded, then offered to open. The notice says so itself:
+    // no second card repeats it over the window.
     const std::size_t before = shown.size();
+    std::optional<AlertRecorder> alerts(std::in_place);
     shown.back()->action();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.back()->actionText == "Abrir"; }, 5000));
+    alerts->settle();
+    EXPECT_EQ(alerts->alerts(), Alerts{});
+    alerts.reset();
     EXPECT_GT(shown.size(), before);
     EXPECT_EQ(shown.back()->record.status, Status::success);
     EXPECT_EQ(shown.back()->record.message, "1 ensaio de TALON15 ZLM-0001 baixado");

@@ -218,9 +218,10 @@ protected:
         for (const char* id : ids) chosen.push_back(find(id));
         return chosen;
     }
-    void download(const TestList& chosen) {
+    void download(const TestList& chosen,
+                  TestFileService::Told told = TestFileService::Told::everything) {
         QSignalSpy finished(service.get(), &TestFileService::operationFinished);
-        service->downloadFromDevice(chosen);
+        service->downloadFromDevice(chosen, {}, told);
         ASSERT_TRUE(finished.wait(10000));
         waitIdle();
     }
@@ -321,6 +322,21 @@ TEST_F(DownloadTest, FailedCopiesAreCountedAndLeaveNoFileBehind) {
                   Status::info, "1 ensaios não foram baixados. Verifique e tente novamente"}));
     EXPECT_EQ(listFolder(testsRoot()),
               (std::vector<std::string>{folder, folder + "/2.LOG", folder + "/3.LOG"}));
+}
+
+// A caller that says itself what was saved (the plug-in notice) is told only what failed.
+TEST_F(DownloadTest, ACallerThatTellsTheSavedItselfHearsOnlyOfFailures) {
+    AlertRecorder alerts;
+    download(tests({"ZL/77:1", "ZL/77:2"}), TestFileService::Told::failuresOnly);
+    alerts.settle();
+    EXPECT_EQ(alerts.alerts(), Alerts{});
+    EXPECT_TRUE(find("ZL/77:1")->isSavedLocal());
+
+    fs::remove(drive() / "3.LOG");
+    download(service->tests(), TestFileService::Told::failuresOnly);
+    ASSERT_TRUE(alerts.waitFor(1));
+    EXPECT_EQ(alerts.alerts(),
+              (Alerts{{Status::info, "1 ensaios não foram baixados. Verifique e tente novamente"}}));
 }
 
 TEST_F(DownloadTest, DeletingTheLocalCopy) {

@@ -438,7 +438,8 @@ void TestFileService::_handleIsolateResponse(IsolateTaskModel task, std::uint64_
     if (task.type == IsolateTaskTypeEnum::exportXls) emit operationFinished();
 }
 
-void TestFileService::downloadFromDevice(const TestList& tests, std::function<void()> finished) {
+void TestFileService::downloadFromDevice(const TestList& tests, std::function<void()> finished,
+                                         Told told) {
     // What one test needs on the file thread: only paths and texts travel there; the records stay
     // here and change on the way back.
     struct Copy {
@@ -480,7 +481,7 @@ void TestFileService::downloadFromDevice(const TestList& tests, std::function<vo
 
     QPointer<TestFileService> self(this);
     FileService* files = &_files;
-    _runOnFileThread([self, files, jobs, copies, failures, present, single, singleName,
+    _runOnFileThread([self, files, jobs, copies, failures, present, single, singleName, told,
                       finished = std::move(finished)] {
         LocalTestStore store(*files);
         std::vector<Done> done;
@@ -504,7 +505,8 @@ void TestFileService::downloadFromDevice(const TestList& tests, std::function<vo
         }
         QMetaObject::invokeMethod(
             self,
-            [self, copies, done, failures, present, single, singleName, finished]() mutable {
+            [self, copies, done, failures, present, single, singleName, finished,
+             told]() mutable {
                 --self->_fileOperations;
                 int copied = 0;
                 for (std::size_t i = 0; i < copies.size(); ++i) {
@@ -529,7 +531,9 @@ void TestFileService::downloadFromDevice(const TestList& tests, std::function<vo
                     self->_setPaths(test, std::move(local), test.pathDevice);
                 }
                 self->_publish();
-                if (single) {
+                if (told == Told::failuresOnly && failures == 0) {
+                    // The caller says what was saved.
+                } else if (single) {
                     if (failures != 0) {
                         AppHelper::displayAlertError("Falha ao baixar ensaio " + singleName);
                     } else if (copied != 0) {

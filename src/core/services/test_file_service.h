@@ -73,9 +73,12 @@ public:
     // Copies the tests that are on an instrument and not yet local into the tests folder, by the
     // rules of LocalTestStore: a copy of the same recording already there is taken as it is,
     // nothing stored is replaced. A test whose local copy has gone is copied again. The
-    // notification says what happened, also when nothing needed copying. `done` runs once the
-    // tests' paths say where their copies are, before operationFinished.
-    void downloadFromDevice(const TestList& tests, std::function<void()> done = {});
+    // notification says what happened, also when nothing needed copying; with
+    // `Told::failuresOnly` only what failed is told, for a caller that tells the rest itself.
+    // `done` runs once the tests' paths say where their copies are, before operationFinished.
+    enum class Told { everything, failuresOnly };
+    void downloadFromDevice(const TestList& tests, std::function<void()> done = {},
+                            Told told = Told::everything);
     // Deletes a test's local copy; the test stays in the list.
     void deleteFromLocal(const TestPtr& test);
     // Asks for a folder and has the worker write the tests' spreadsheet there, its "Parecer"
