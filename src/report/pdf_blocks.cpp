@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include "core/helpers/app_helper.h"
@@ -12,6 +13,7 @@
 #include "report/app_pdf_text_styles.h"
 #include "report/pdf_assets.h"
 #include "report/pdf_controller.h"
+#include "report/pdf_text_lines.h"
 
 namespace zelmor {
 
@@ -65,19 +67,48 @@ double buildHeader(PdfController& pdf, const ReportModel& report) {
         model = qs(std::string(enumRow(device.modelVersion).display));
         serial = qs(device.serialNumber);
     }
+    // The name keeps clear of the model and serial on the right. A name too long for its line
+    // takes a second one, the date going down with it above the rule; what a second line cannot
+    // hold ends in "…" (the whole name is the document's title).
+    const QFont detailFont = AppPdfTextStyles::pdfGilroy();
+    const QFontMetricsF detail(detailFont);
+    const double rightColumn =
+        std::max(detail.horizontalAdvance(model), detail.horizontalAdvance(serial));
+    const double nameWidth = kContentWidth - 70 - (rightColumn > 0 ? rightColumn + 12 : 0);
+    const auto nameLines = std::make_shared<const PdfTextLines>(
+        name, AppPdfTextStyles::pdfGilroyL(), nameWidth);
+    const int shownLines = std::min(nameLines->lineCount(), 2);
+    QString secondLine;
+    if (nameLines->lineCount() > 2) {
+        QString rest = nameLines->textFrom(1);
+        rest.replace(QLatin1Char('\n'), QLatin1Char(' '))
+            .replace(QLatin1Char('\r'), QLatin1Char(' '));
+        secondLine = QFontMetricsF(nameLines->font()).elidedText(rest, Qt::ElideRight, nameWidth);
+    }
+    // Two lines start higher, so that the date keeps its gap below them and stays clear of
+    // the rule.
+    const double nameTop = shownLines < 2 ? 9 : 5;
+    const double dateTop = shownLines < 2 ? 29 : nameTop + 2 * nameLines->pitch() + 2;
     pdf.setHeader([=](QPainter& painter, int, int) {
         logo.draw(painter,
                   QRectF(0, (59 - logoSize.height()) / 2, logoSize.width(), logoSize.height()));
-        drawText(painter, QRectF(70, 9, kContentWidth - 70, 20), Qt::AlignLeft | Qt::AlignTop, name,
-                 AppPdfTextStyles::pdfGilroyL(), pdfBlackFont);
-        drawText(painter, QRectF(70, 29, kContentWidth - 70, 20), Qt::AlignLeft | Qt::AlignTop,
-                 date, AppPdfTextStyles::pdfGilroy(), pdfBlackFont);
+        painter.setPen(pdfBlackFont);
+        if (secondLine.isEmpty()) {
+            nameLines->paint(painter, 0, shownLines, QPointF(70, nameTop), nameWidth);
+        } else {
+            nameLines->paint(painter, 0, 1, QPointF(70, nameTop), nameWidth);
+            drawText(painter,
+                     QRectF(70, nameTop + nameLines->pitch(), nameWidth, nameLines->pitch()),
+                     Qt::AlignLeft | Qt::AlignTop, secondLine, nameLines->font(), pdfBlackFont);
+        }
+        drawText(painter, QRectF(70, dateTop, nameWidth, 20), Qt::AlignLeft | Qt::AlignTop, date,
+                 detailFont, pdfBlackFont);
         painter.setPen(QPen(pdfRedZelmor, 2));
         painter.drawLine(QPointF(0, 60), QPointF(kContentWidth, 60));
         drawText(painter, QRectF(0, 9, kContentWidth, 40), Qt::AlignRight | Qt::AlignTop, model,
-                 AppPdfTextStyles::pdfGilroy(), pdfBlackFont);
+                 detailFont, pdfBlackFont);
         drawText(painter, QRectF(0, 29, kContentWidth, 40), Qt::AlignRight | Qt::AlignTop, serial,
-                 AppPdfTextStyles::pdfGilroy(), pdfBlackFont);
+                 detailFont, pdfBlackFont);
     });
     return kHeaderHeight;
 }

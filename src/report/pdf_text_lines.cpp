@@ -91,6 +91,12 @@ void PdfTextLines::_layOut(qsizetype start, qsizetype end, const QTextOption& op
     }
 }
 
+QString PdfTextLines::textFrom(int line) const {
+    if (line < 0 || line >= lineCount())
+        return {};
+    return _text.mid(_lines[static_cast<std::size_t>(line)].start);
+}
+
 void PdfTextLines::paint(QPainter& painter, int first, int last, const QPointF& topLeft,
                          double width, Qt::Alignment alignment) const {
     first = std::max(first, 0);

@@ -29,6 +29,8 @@ public:
     // The widest line's width.
     double naturalWidth() const { return _naturalWidth; }
     const QFont& font() const { return _font; }
+    // The text from line `line`'s start to the end (empty past the last line).
+    QString textFrom(int line) const;
 
     // Paints lines [first, last) with line `first`'s top at `topLeft`, each line starting at its
     // x or ending at x + `width` when `alignment` holds Qt::AlignRight.

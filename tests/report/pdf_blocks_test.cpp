@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -85,6 +87,74 @@ TEST(PdfBlocksTest, HeaderAndFooterOnEveryPageWithPageNumbers) {
     EXPECT_NEAR(marker[0].xMin, kLeft, 1.5);
     EXPECT_GT(marker[0].yMin, kContentTop - 0.5);
     EXPECT_LT(marker[0].yMin, kContentTop + 4);
+}
+
+// A long report name never runs into the model and serial on the right: it takes a second line
+// (the date going down with it, above the rule at 60), and what two lines cannot hold ends in
+// "…". Read back on every page.
+TEST(PdfBlocksTest, ALongReportNameWrapsBesideTheModelAndSerial) {
+    const FormattingLocale::Scope locale("pt_BR");
+    const QString twoLines = QStringLiteral(
+        "Ensaios de isolamento da subestação principal, transformador TR-02 e barramentos");
+    QString tooLong;
+    for (int word = 1; word <= 60; ++word)
+        tooLong += QStringLiteral("palavra%1 ").arg(word);
+    struct Case {
+        const char* what;
+        QString name;
+        int nameRows;
+        bool ellipsis;
+    };
+    const std::vector<Case> cases = {
+        {"short", QStringLiteral("Obra7"), 1, false},
+        {"two lines", twoLines, 2, false},
+        {"longer than two lines", tooLong.trimmed(), 2, true},
+        {"one word wider than the line", QString(200, QLatin1Char('W')), 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const auto report = sampleReport(c.name.toStdString());
+        const PdfText text = readPdfText(headedDocument(dir, *report, 2));
+        ASSERT_EQ(text.pages, 2);
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            double modelLeft = kLeft + 515;
+            double headerBottom = 0;
+            std::vector<PdfWord> nameWords;
+            for (const PdfLine& line : text.lines) {
+                if (line.page != page || line.yMin > kLeft + 60)
+                    continue;  // below the header's rule
+                for (const PdfWord& word : line.words) {
+                    if (word.text == "TALON15" || word.text == "TL15-0042")
+                        modelLeft = std::min(modelLeft, word.xMin);
+                    else if (word.xMin > kLeft + 65 && word.text != "Data" &&
+                             word.text != "do" && word.text != QStringLiteral("relatório:") &&
+                             word.text != "05/03/2024")
+                        nameWords.push_back(word);
+                    headerBottom = std::max(headerBottom, word.yMax);
+                }
+            }
+            ASSERT_FALSE(nameWords.empty());
+            std::set<int> rows;
+            QString shown;
+            for (const PdfWord& word : nameWords) {
+                EXPECT_LT(word.xMax, modelLeft - 6) << word.text.toStdString();
+                rows.insert(int(word.yMin));
+                shown += word.text + ' ';
+            }
+            EXPECT_EQ(int(rows.size()), c.nameRows) << shown.toStdString();
+            EXPECT_EQ(shown.contains(QChar(0x2026)), c.ellipsis) << shown.toStdString();
+            if (!c.ellipsis) {
+                EXPECT_EQ(shown.simplified(), c.name.simplified());
+            }
+            // Name, date, model and serial all stand above the rule.
+            EXPECT_LT(headerBottom, kLeft + 60);
+            const auto dates = text.words(QStringLiteral("05/03/2024"));
+            ASSERT_EQ(dates.size(), 2u);
+            EXPECT_GT(dates[0].yMin, (*rows.rbegin()) + 8);
+        }
+    }
 }
 
 TEST(PdfBlocksTest, DocumentInformationAndEmbeddedFonts) {
