@@ -209,6 +209,32 @@ TEST(AssetHistory, AlertRulesFollowTheCriteria) {
     EXPECT_EQ(alertsOf({insulation(100e6f, 1.6f), insulation(80e6f, 1.5f)}), Names{});
 }
 
+// A history with an alert says under its table the rule behind the mark, for each figure it
+// shows, with the limits it was built with; one without says nothing of alerts.
+TEST(AssetHistory, TheNoteStatesTheAlertRulesWithTheirLimits) {
+    FormattingLocale::setCurrent("pt_BR");
+    JudgementCriteria criteria;
+    criteria.trend.resistanceRisePercent = 20.0;
+    criteria.trend.deviationShiftPoints = 0.25;
+    criteria.trend.insulationDropRatio = 0.8;
+    const auto noteOf = [&](std::vector<Log> logs) {
+        return AssetHistories::tableNote(
+            AssetHistories::build(yearly(std::move(logs)), {}, criteria));
+    };
+    EXPECT_EQ(noteOf({micro(100.0f), micro(121.0f)}),
+              "(alerta) Resistência mais de 20\u202F% acima do valor do ensaio anterior.");
+    EXPECT_EQ(noteOf({ttr(0.0f, 0.0f, 0.0f), ttr(0.0f, 0.0f, 0.3f)}),
+              "(alerta) Desvio da relação de uma fase com variação de mais de 0,25\u202Fp.p. "
+              "sobre o ensaio anterior.");
+    // These runs recorded no temperature: that note keeps its own line, above.
+    EXPECT_EQ(noteOf({insulation(100e6f, 2.5f), insulation(70e6f, 2.5f)}),
+              "* Sem correção de temperatura: o ensaio não registrou a temperatura do material.\n"
+              "(alerta) IR1min a 40\u202F°C abaixo de 80\u202F% do valor do ensaio anterior; "
+              "Índice de polarização (IP) abaixo do seu limite depois de estar acima dele.");
+    // No alert: no rule.
+    EXPECT_EQ(noteOf({micro(100.0f), micro(110.0f)}), "");
+}
+
 TEST(AssetHistory, FiguresAreTheVerdictsAndStepOverTestsWithout) {
     FormattingLocale::setCurrent("pt_BR");
     // 100 MΩ at 20 °C is 25 MΩ at 40 °C; without a temperature it is taken as measured.

@@ -375,6 +375,7 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
     });
 
     history.kind = tests.front()->kind();
+    history.trend = criteria.trend;
     history.asset = trimmedName(tests[order.back()]->name);
     const std::vector<const FigureRow*> rows = rowsOf(history.kind);
     for (const FigureRow* row : rows)
@@ -539,10 +540,47 @@ std::vector<std::vector<std::string>> tableRows(const AssetHistory& history) {
 }
 
 std::string tableNote(const AssetHistory& history) {
-    const bool any = std::any_of(history.tests.begin(), history.tests.end(),
-                                 [](const AssetHistoryEntry& entry) { return entry.uncorrected; });
-    return any ? "* Sem correção de temperatura: o ensaio não registrou a temperatura do material."
-               : std::string();
+    std::vector<std::string> notes;
+    if (std::any_of(history.tests.begin(), history.tests.end(),
+                    [](const AssetHistoryEntry& entry) { return entry.uncorrected; })) {
+        notes.emplace_back(
+            "* Sem correção de temperatura: o ensaio não registrou a temperatura do material.");
+    }
+    if (history.alertCount() > 0) {
+        // The rule behind each mark, with the limits in force: a mark alone says nothing of
+        // how far a figure may move.
+        const TrendCriteria& trend = history.trend;
+        std::vector<std::string> rules;
+        bool deviations = false;
+        for (const std::size_t f : history.figuresPresent()) {
+            const TrendFigure& figure = history.figures[f];
+            if (figure.name == "ir1min40") {
+                rules.push_back(std::string(figure.title) + " abaixo de " +
+                                NumberExtension::formatFixed(trend.insulationDropRatio * 100.0, 0) +
+                                "\u202F% do valor do ensaio anterior");
+            } else if (figure.name == "pi") {
+                rules.push_back(std::string(figure.title) +
+                                " abaixo do seu limite depois de estar acima dele");
+            } else if (figure.name == "resistance") {
+                rules.push_back(std::string(figure.title) + " mais de " +
+                                NumberExtension::formatFixed(trend.resistanceRisePercent, 0) +
+                                "\u202F% acima do valor do ensaio anterior");
+            } else if (figure.change == TrendFigure::Change::points && !deviations) {
+                deviations = true;
+                rules.push_back("Desvio da relação de uma fase com variação de mais de " +
+                                NumberExtension::formatFixed(trend.deviationShiftPoints, 2) +
+                                "\u202Fp.p. sobre o ensaio anterior");
+            }
+        }
+        std::string line = "(alerta) ";
+        for (std::size_t r = 0; r < rules.size(); ++r)
+            line += (r == 0 ? "" : "; ") + rules[r];
+        notes.push_back(line + ".");
+    }
+    std::string joined;
+    for (const std::string& note : notes)
+        joined += (joined.empty() ? "" : "\n") + note;
+    return joined;
 }
 
 AssetHistory load(const std::vector<std::filesystem::path>& logs,

@@ -86,6 +86,8 @@ struct AssetHistory {
     // Per figure, the verdicts' limit under the criteria used; none where there is no limit.
     std::vector<std::optional<TrendLimit>> limits;
     std::vector<AssetHistoryEntry> tests;
+    // The limits its alerts were found with.
+    TrendCriteria trend;
 
     // The figures that at least one test has, by index into `figures`.
     std::vector<std::size_t> figuresPresent() const;
@@ -142,7 +144,8 @@ std::vector<std::filesystem::path> localLogsOf(const std::vector<TestPtr>& scann
 // calibration ("Válida", "Vencida" or "--").
 std::vector<std::string> tableHeader(const AssetHistory& history);
 std::vector<std::vector<std::string>> tableRows(const AssetHistory& history);
-// The note that explains " *", when a row has it; empty otherwise.
+// The notes that explain " *" and "(alerta)" when a row has them, one per line (for an alert,
+// the rule of each figure shown, with the limits the history was built with); empty otherwise.
 std::string tableNote(const AssetHistory& history);
 
 // Reads the logs for their history (readForHistory) and builds it. A log that cannot be read is left out and

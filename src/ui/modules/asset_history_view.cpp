@@ -143,6 +143,8 @@ AssetHistoryView::AssetHistoryView(AssetHistory history, QWidget* parent)
     if (const std::string note = AssetHistories::tableNote(_history); !note.empty()) {
         auto* label = styledLabel(fromStd(note), AppTextStyles::s(), content);
         label->setObjectName("assetHistoryNote");
+        // The rules behind the alerts make a long line: it wraps rather than widening the page.
+        label->setWordWrap(true);
         column->addWidget(label);
     }
 }
