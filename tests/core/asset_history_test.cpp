@@ -230,7 +230,7 @@ TEST(AssetHistory, TheNoteStatesTheAlertRulesWithTheirLimits) {
     EXPECT_EQ(noteOf({insulation(100e6f, 2.5f), insulation(70e6f, 2.5f)}),
               "* Sem correção de temperatura: o ensaio não registrou a temperatura do material.\n"
               "(alerta) IR1min a 40\u202F°C abaixo de 80\u202F% do valor do ensaio anterior; "
-              "Índice de polarização (IP) abaixo do seu limite depois de estar acima dele.");
+              "Índice de polarização (IP) abaixo do seu limite (2,00) depois de estar acima dele.");
     // No alert: no rule.
     EXPECT_EQ(noteOf({micro(100.0f), micro(110.0f)}), "");
 }

@@ -559,8 +559,10 @@ std::string tableNote(const AssetHistory& history) {
                                 NumberExtension::formatFixed(trend.insulationDropRatio * 100.0, 0) +
                                 "\u202F% do valor do ensaio anterior");
             } else if (figure.name == "pi") {
-                rules.push_back(std::string(figure.title) +
-                                " abaixo do seu limite depois de estar acima dele");
+                const std::optional<TrendLimit>& limit = history.limits[f];
+                rules.push_back(std::string(figure.title) + " abaixo do seu limite" +
+                                (limit ? " (" + figure.valueText(limit->value) + ")" : "") +
+                                " depois de estar acima dele");
             } else if (figure.name == "resistance") {
                 rules.push_back(std::string(figure.title) + " mais de " +
                                 NumberExtension::formatFixed(trend.resistanceRisePercent, 0) +
