@@ -716,8 +716,14 @@ TEST_F(ResultScreens, CriteriaDialogEditsTheTrendAlertOfEachKind) {
         field->lineEdit()->selectAll();
         QTest::keyClicks(field->lineEdit(), "-1");
         EXPECT_EQ(field->errorText(), "O limite não pode ser negativo");
+        // Scrolled out of sight first: "Salvar" brings the refused field back into view and
+        // gives it the keyboard.
+        if (auto* scroll = dialog.findChild<QScrollArea*>("modalScroll"))
+            scroll->verticalScrollBar()->setValue(0);
         QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(field->visibleRegion().isEmpty());
+        EXPECT_EQ(dialog.focusWidget(), field->lineEdit());
         if (c.kind == DeviceTypeEnum::megohmmeter)
             saveScreenshot(dialog, "criteria_dialog_trend_refused");
         field->lineEdit()->selectAll();

@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "domain/format/formatting_locale.h"
@@ -106,6 +108,7 @@ CustomReactiveTextFormField* JudgementCriteriaDialog::numberField(const QString&
         field->setHint(QStringLiteral("Não informado"));
     column->addWidget(field);
     addContent(holder);
+    _fields.emplace_back(holder, field);
     return field;
 }
 
@@ -224,12 +227,20 @@ JudgementCriteriaDialog::JudgementCriteriaDialog(const JudgementCriteria& criter
 }
 
 void JudgementCriteriaDialog::save() {
-    bool valid = true;
-    // Every field already shows its own message as it is typed.
-    for (FormControl* control : _controls)
-        valid = control->validate() && valid;
-    if (!valid)
+    // Every field already shows its own message as it is typed. The first refused one is
+    // brought into view and given the keyboard: on a low screen it may sit below the fold,
+    // where a click on "Salvar" would otherwise seem to do nothing.
+    std::optional<std::size_t> firstRefused;
+    for (std::size_t i = 0; i < _controls.size(); ++i) {
+        if (!_controls[i]->validate() && !firstRefused)
+            firstRefused = i;
+    }
+    if (firstRefused) {
+        const auto& [holder, field] = _fields[*firstRefused];
+        contentScroll()->ensureWidgetVisible(holder, 0, kContentPadding);
+        field->lineEdit()->setFocus(Qt::OtherFocusReason);
         return;
+    }
     const auto number = [](FormControl* control) { return readNumber(control->value()); };
     JudgementCriteria criteria = _criteria;
     switch (_kind) {

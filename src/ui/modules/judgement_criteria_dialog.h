@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/judgement/judgement_criteria.h"
@@ -78,6 +79,8 @@ private:
     FormControl* _poleImbalanceControl = nullptr;
     FormControl* _trendControl = nullptr;
     std::vector<FormControl*> _controls;
+    // Each control's field with its label, in the same order.
+    std::vector<std::pair<QWidget*, CustomReactiveTextFormField*>> _fields;
     CustomButton* _save = nullptr;
 };
 
