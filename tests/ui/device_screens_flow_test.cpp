@@ -776,7 +776,11 @@ TEST_F(DeviceScreensFlow, TwoDownloadedTestsBecomeOnePdfReport) {
     ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_EQ(fs::path(viewer->opened[0]), pdfs[0]);
     const std::string text = pdfText(pdfs[0]);
-    EXPECT_NE(text.find("Subestacao Norte"), std::string::npos);
+    // The name, prefilled and then typed on, may wrap onto the header's second line, beside
+    // the serial number.
+    const std::size_t typed = text.find("Subestacao");
+    ASSERT_NE(typed, std::string::npos) << text;
+    EXPECT_NE(text.find("Norte", typed), std::string::npos) << text;
     EXPECT_NE(text.find(kSerial), std::string::npos);
     ASSERT_NE(downloadedTests[0]->name, downloadedTests[1]->name);
     for (const TestPtr& test : downloadedTests)
