@@ -1,5 +1,8 @@
 #include "core/judgement/asset_history.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -14,6 +17,7 @@
 #include <QString>
 
 #include "core/adapters/test_file_adapter.h"
+#include "core/adapters/test_log_file.h"
 #include "core/judgement/judgement_figures.h"
 #include "domain/format/date_time_extension.h"
 #include "domain/format/number_extension.h"
@@ -448,14 +452,61 @@ TestPtr readForHistory(const std::filesystem::path& log) {
     return TestFileAdapter::loadPartFromFile(log, samplesFor);
 }
 
-std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>& logs,
-                                       std::vector<std::string>& failures, unsigned threads) {
+namespace {
+
+// Opens logs relative to the folder of the last one: logs come folder by folder, and the
+// folders of each path are then walked once per folder instead of once per log.
+class LogFolder {
+public:
+    LogFolder() = default;
+    LogFolder(const LogFolder&) = delete;
+    LogFolder& operator=(const LogFolder&) = delete;
+    ~LogFolder() { close(); }
+
+    TestPtr read(const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash + 1 == path.size())
+            return readAt(AT_FDCWD, path.c_str(), path);
+        const std::string_view folder(path.data(), slash == 0 ? 1 : slash);
+        if (_fd < 0 || folder != _folder) {
+            close();
+            _folder.assign(folder);
+            _fd = ::open(_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        // A folder that cannot be opened leaves the whole path to the log's own reasons.
+        if (_fd < 0)
+            return readAt(AT_FDCWD, path.c_str(), path);
+        return readAt(_fd, path.c_str() + slash + 1, path);
+    }
+
+private:
+    static TestPtr readAt(int folder, const char* name, const std::string& path) {
+        TestLogFile input(folder, name, path);
+        return TestFileAdapter::loadPartFromLog(input, samplesFor);
+    }
+    void close() {
+        if (_fd >= 0)
+            ::close(_fd);
+        _fd = -1;
+    }
+
+    std::string _folder;
+    int _fd = -1;
+};
+
+const std::string& nativeOf(const std::filesystem::path& path) { return path.native(); }
+const std::string& nativeOf(const std::string& path) { return path; }
+
+template <typename Path>
+std::vector<TestPtr> readAll(const std::vector<Path>& logs, std::vector<std::string>& failures,
+                             unsigned threads) {
     std::vector<TestPtr> tests(logs.size());
     failures.assign(logs.size(), std::string());
     const auto readRange = [&](std::size_t from, std::size_t to) {
+        LogFolder folder;
         for (std::size_t i = from; i < to; ++i) {
             try {
-                tests[i] = readForHistory(logs[i]);
+                tests[i] = folder.read(nativeOf(logs[i]));
             } catch (const std::exception& error) {
                 failures[i] = error.what();
             } catch (...) {
@@ -475,6 +526,18 @@ std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>&
     for (std::thread& helper : helpers)
         helper.join();
     return tests;
+}
+
+}  // namespace
+
+std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>& logs,
+                                       std::vector<std::string>& failures, unsigned threads) {
+    return readAll(logs, failures, threads);
+}
+
+std::vector<TestPtr> readAllForHistory(const std::vector<std::string>& logs,
+                                       std::vector<std::string>& failures, unsigned threads) {
+    return readAll(logs, failures, threads);
 }
 
 std::vector<std::filesystem::path> localLogsOf(const std::vector<TestPtr>& scanned,

@@ -129,6 +129,8 @@ TestPtr readForHistory(const std::filesystem::path& log);
 // null in the answer and its reason is in `failures` at the same place.
 std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>& logs,
                                        std::vector<std::string>& failures, unsigned threads);
+std::vector<TestPtr> readAllForHistory(const std::vector<std::string>& logs,
+                                       std::vector<std::string>& failures, unsigned threads);
 
 // The local logs of the asset that `of` belongs to, from the heads the test file service's
 // scan keeps: no log is opened. One path per recorded test (copies of one test under other
