@@ -192,14 +192,22 @@ int runHistory(const std::vector<std::string>& args) {
         tests, files, criteria,
         json ? AssetHistories::Verdicts::skip : AssetHistories::Verdicts::judge);
     if (json) {
-        std::string all = "[";
+        // Written in blocks as it is made: the whole answer over thousands of logs runs to
+        // megabytes, which one string would keep growing and copying.
+        constexpr std::size_t kBlock = 64 * 1024;
+        std::string block = "[";
+        block.reserve(2 * kBlock);
         for (std::size_t i = 0; i < histories.size(); ++i) {
             if (i > 0)
-                all += ',';
-            histories[i].appendJson(all);
+                block += ',';
+            histories[i].appendJson(block);
+            if (block.size() >= kBlock) {
+                std::cout.write(block.data(), std::streamsize(block.size()));
+                block.clear();
+            }
         }
-        all += "]\n";
-        std::cout << all;
+        block += "]\n";
+        std::cout.write(block.data(), std::streamsize(block.size()));
         return kExitOk;
     }
     std::ostringstream text;

@@ -253,10 +253,16 @@ TestPtr TestFileAdapter::loadPartFromLog(TestLogFile& input,
     if (wanted.part == Part::last) {
         const std::uint64_t size = std::max<std::uint64_t>(input.size(), bytes.size());
         const std::uint64_t count = (size - dataOffset) / entry.entrySize;
+        const std::uint64_t lastOffset = dataOffset + (count - 1) * entry.entrySize;
+        if (count > 0 && lastOffset + entry.entrySize <= bytes.size()) {
+            // A short log is in the first read already.
+            entry.processRawEntries(Bytes(bytes).subspan(lastOffset, entry.entrySize), *test);
+            return test;
+        }
         std::vector<std::uint8_t> last;
         if (count > 0) {
             last.resize(entry.entrySize);
-            last.resize(input.readAt(dataOffset + (count - 1) * entry.entrySize, last));
+            last.resize(input.readAt(lastOffset, last));
         }
         entry.processRawEntries(last, *test);
         return test;

@@ -384,6 +384,7 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
     for (const FigureRow* row : rows)
         history.figures.push_back(row->figure);
 
+    history.tests.reserve(order.size());
     for (std::size_t at : order) {
         AssetHistoryEntry entry;
         entry.test = tests[at];
