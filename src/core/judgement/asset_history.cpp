@@ -373,9 +373,13 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
     files.resize(tests.size());
     std::vector<std::size_t> order(tests.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
+    // Each test's time once: reading it from a local date is a time-zone lookup.
+    std::vector<qint64> recorded(tests.size());
+    for (std::size_t i = 0; i < tests.size(); ++i)
+        recorded[i] = recordedMs(*tests[i]);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return std::make_tuple(recordedMs(*tests[a]), tests[a]->index, files[a]) <
-               std::make_tuple(recordedMs(*tests[b]), tests[b]->index, files[b]);
+        return std::tie(recorded[a], tests[a]->index, files[a]) <
+               std::tie(recorded[b], tests[b]->index, files[b]);
     });
 
     history.kind = tests.front()->kind();
