@@ -165,7 +165,7 @@ int runHistory(const std::vector<std::string>& args) {
         named.push_back(true);
     }
     std::vector<std::string> failures;
-    const std::vector<TestPtr> read = AssetHistories::readAllForHistory(
+    std::vector<TestPtr> read = AssetHistories::readAllForHistory(
         logs, failures, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<TestPtr> tests;
     std::vector<std::string> files;
@@ -173,8 +173,8 @@ int runHistory(const std::vector<std::string>& args) {
     files.reserve(read.size());
     for (std::size_t i = 0; i < logs.size(); ++i) {
         if (read[i]) {
-            tests.push_back(read[i]);
-            files.push_back(logs[i]);
+            tests.push_back(std::move(read[i]));
+            files.push_back(std::move(logs[i]));
         } else if (named[i]) {
             std::cerr << "zelmor-cli history: " << logs[i] << ": " << failures[i] << '\n';
             return kExitFailed;
@@ -189,7 +189,7 @@ int runHistory(const std::vector<std::string>& args) {
     FormattingLocale::setCurrent("pt_BR");
     const bool json = parsed->has("--json");
     const std::vector<AssetHistory> histories = AssetHistories::buildAll(
-        tests, files, criteria,
+        std::move(tests), std::move(files), criteria,
         json ? AssetHistories::Verdicts::skip : AssetHistories::Verdicts::judge);
     if (json) {
         // Written in blocks as it is made: the whole answer over thousands of logs runs to

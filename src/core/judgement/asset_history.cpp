@@ -391,8 +391,8 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
     history.tests.reserve(order.size());
     for (std::size_t at : order) {
         AssetHistoryEntry entry;
-        entry.test = tests[at];
-        entry.file = files[at];
+        entry.test = std::move(tests[at]);
+        entry.file = std::move(files[at]);
         for (const FigureRow* row : rows)
             entry.values.push_back(row->read(*entry.test));
         if (history.kind == DeviceTypeEnum::megohmmeter) {
@@ -431,8 +431,7 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
     return history;
 }
 
-std::vector<AssetHistory> buildAll(const std::vector<TestPtr>& tests,
-                                   const std::vector<std::string>& files,
+std::vector<AssetHistory> buildAll(std::vector<TestPtr> tests, std::vector<std::string> files,
                                    const JudgementCriteria& criteria, Verdicts verdicts) {
     std::map<std::pair<std::string_view, std::string>,
              std::pair<std::vector<TestPtr>, std::vector<std::string>>>
@@ -442,8 +441,8 @@ std::vector<AssetHistory> buildAll(const std::vector<TestPtr>& tests,
             continue;
         AssetKey key = AssetKey::of(*tests[i]);
         auto& group = groups[{enumName(key.kind), std::move(key.name)}];
-        group.first.push_back(tests[i]);
-        group.second.push_back(i < files.size() ? files[i] : std::string());
+        group.first.push_back(std::move(tests[i]));
+        group.second.push_back(i < files.size() ? std::move(files[i]) : std::string());
     }
     std::vector<AssetHistory> histories;
     histories.reserve(groups.size());

@@ -115,8 +115,7 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
                    const JudgementCriteria& criteria, Verdicts verdicts = Verdicts::judge);
 
 // Groups whole tests by asset, each group built as above; assets sorted by kind and name.
-std::vector<AssetHistory> buildAll(const std::vector<TestPtr>& tests,
-                                   const std::vector<std::string>& files,
+std::vector<AssetHistory> buildAll(std::vector<TestPtr> tests, std::vector<std::string> files,
                                    const JudgementCriteria& criteria,
                                    Verdicts verdicts = Verdicts::judge);
 
