@@ -501,8 +501,8 @@ private:
 const std::string& nativeOf(const std::filesystem::path& path) { return path.native(); }
 const std::string& nativeOf(const std::string& path) { return path; }
 
-template <typename Path>
-std::vector<TestPtr> readAll(const std::vector<Path>& logs, std::vector<std::string>& failures,
+template <typename Logs>
+std::vector<TestPtr> readAll(const Logs& logs, std::vector<std::string>& failures,
                              unsigned threads) {
     std::vector<TestPtr> tests(logs.size());
     failures.assign(logs.size(), std::string());
@@ -539,7 +539,7 @@ std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>&
     return readAll(logs, failures, threads);
 }
 
-std::vector<TestPtr> readAllForHistory(const std::vector<std::string>& logs,
+std::vector<TestPtr> readAllForHistory(std::span<const std::string> logs,
                                        std::vector<std::string>& failures, unsigned threads) {
     return readAll(logs, failures, threads);
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,7 +129,7 @@ TestPtr readForHistory(const std::filesystem::path& log);
 // null in the answer and its reason is in `failures` at the same place.
 std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>& logs,
                                        std::vector<std::string>& failures, unsigned threads);
-std::vector<TestPtr> readAllForHistory(const std::vector<std::string>& logs,
+std::vector<TestPtr> readAllForHistory(std::span<const std::string> logs,
                                        std::vector<std::string>& failures, unsigned threads);
 
 // The local logs of the asset that `of` belongs to, from the heads the test file service's
