@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -506,27 +507,30 @@ std::vector<TestPtr> readAll(const Logs& logs, std::vector<std::string>& failure
                              unsigned threads) {
     std::vector<TestPtr> tests(logs.size());
     failures.assign(logs.size(), std::string());
-    const auto readRange = [&](std::size_t from, std::size_t to) {
+    // The threads take runs of logs in turn until none is left: logs differ in cost (a
+    // megohmmeter's minute against a TTR's head), and fixed shares would leave one thread
+    // waiting for the other. A run mostly stays in one folder.
+    constexpr std::size_t kRun = 64;
+    std::atomic<std::size_t> next{0};
+    const auto readRuns = [&] {
         LogFolder folder;
-        for (std::size_t i = from; i < to; ++i) {
-            try {
-                tests[i] = folder.read(nativeOf(logs[i]));
-            } catch (const std::exception& error) {
-                failures[i] = error.what();
-            } catch (...) {
-                failures[i] = "unreadable";
+        for (std::size_t from; (from = next.fetch_add(kRun)) < logs.size();) {
+            for (std::size_t i = from; i < std::min(logs.size(), from + kRun); ++i) {
+                try {
+                    tests[i] = folder.read(nativeOf(logs[i]));
+                } catch (const std::exception& error) {
+                    failures[i] = error.what();
+                } catch (...) {
+                    failures[i] = "unreadable";
+                }
             }
         }
     };
-    // Contiguous shares: each thread walks its own folders, as the listing ordered them.
-    threads = std::max(1u, std::min<unsigned>(threads, unsigned(logs.size() / 64 + 1)));
+    threads = std::max(1u, std::min<unsigned>(threads, unsigned(logs.size() / kRun + 1)));
     std::vector<std::thread> helpers;
-    const std::size_t share = (logs.size() + threads - 1) / threads;
-    for (unsigned t = 1; t < threads; ++t) {
-        helpers.emplace_back(readRange, std::min(logs.size(), t * share),
-                             std::min(logs.size(), (t + 1) * share));
-    }
-    readRange(0, std::min(logs.size(), share));
+    for (unsigned t = 1; t < threads; ++t)
+        helpers.emplace_back(readRuns);
+    readRuns();
     for (std::thread& helper : helpers)
         helper.join();
     return tests;
