@@ -173,22 +173,31 @@ void BM_AllLogsBytesFloor(benchmark::State& state) {
 BENCHMARK(BM_AllLogsBytesFloor)->Unit(benchmark::kMillisecond);
 
 // The command's work without its process: every log read for its history on two threads,
-// grouped, and written as JSON.
+// grouped, and written as JSON in blocks, as the command writes it, to /dev/null.
 void BM_HistoryJsonInProcess(benchmark::State& state) {
     const Folder& f = folder();
     const std::vector<fs::path> logs(f.paths.begin(), f.paths.begin() + kAssets * kTestsPerAsset);
     const std::vector<std::string> files(f.paths.begin(),
                                          f.paths.begin() + kAssets * kTestsPerAsset);
+    std::FILE* const sink = std::fopen("/dev/null", "w");
     for (auto _ : state) {
         std::vector<std::string> failures;
-        const TestList tests = AssetHistories::readAllForHistory(logs, failures, 2);
-        const auto histories = AssetHistories::buildAll(tests, files, {},
+        TestList tests = AssetHistories::readAllForHistory(logs, failures, 2);
+        const auto histories = AssetHistories::buildAll(std::move(tests), files, {},
                                                         AssetHistories::Verdicts::skip);
-        std::string json;
-        for (const AssetHistory& history : histories)
-            history.appendJson(json);
-        benchmark::DoNotOptimize(json.data());
+        constexpr std::size_t kBlock = 64 * 1024;
+        std::string block;
+        block.reserve(2 * kBlock);
+        for (const AssetHistory& history : histories) {
+            history.appendJson(block);
+            if (block.size() >= kBlock) {
+                std::fwrite(block.data(), 1, block.size(), sink);
+                block.clear();
+            }
+        }
+        std::fwrite(block.data(), 1, block.size(), sink);
     }
+    std::fclose(sink);
 }
 BENCHMARK(BM_HistoryJsonInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,6 +2,9 @@
 // grouped across folders, tests in date order with their changes and alerts in the JSON a
 // script reads, the text a technician reads, and the exit codes.
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include <QDateTime>
@@ -132,6 +135,45 @@ TEST_F(CliHistory, ExitCodes) {
     const CliRun empty = runCli({"history", "--json", _dir.filePath("empty")});
     EXPECT_EQ(empty.exitCode, 0);
     EXPECT_EQ(empty.json(), Json::array());
+}
+
+// The folder walk: every path in one fixed order (a folder's logs at its name's place, as paths
+// compare: "a/x" before "a-b", though '-' sorts before '/'), links to logs read as logs, and
+// links to folders, FIFOs, dangling links and folders named like logs passed over without a
+// word. The order shows in the damaged logs' lines.
+TEST_F(CliHistory, WalksFoldersInPathOrderAndReadsOnlyLogFiles) {
+    const auto damaged = TestLogBuilder::groundMeter().truncate(50);
+    for (const char* name : {"in/a.d/z.LOG", "in/a.LOG", "in/a-b/y.LOG", "in/a/x.LOG"})
+        write(name, damaged);
+    const QString outside = write("out/linked.LOG", TestLogBuilder::groundMeter().name("LINKED"));
+    write("out/folder/hidden.LOG", TestLogBuilder::groundMeter().name("HIDDEN"));
+    const QString in = _dir.filePath("in");
+    const std::filesystem::path root = in.toStdString();
+    std::filesystem::create_symlink(outside.toStdString(), root / "link.LOG");
+    std::filesystem::create_directory_symlink(_dir.filePath("out/folder").toStdString(),
+                                              root / "folder");
+    std::filesystem::create_symlink(root / "absent", root / "dangling.LOG");
+    std::filesystem::create_directories(root / "D.LOG");
+    ASSERT_EQ(::mkfifo((root / "fifo.LOG").c_str(), 0600), 0);
+
+    for (const QString& given : {in, in + "/"}) {
+        SCOPED_TRACE(given.toStdString());
+        const CliRun run = runCli({"history", "--json", given});
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        std::string expected;
+        for (const char* name : {"a/x.LOG", "a-b/y.LOG", "a.LOG", "a.d/z.LOG"})
+            expected += "zelmor-cli history: " + in.toStdString() + "/" + name + ": left out (";
+        std::string found;
+        for (std::size_t at = 0; (at = run.errors.find("zelmor-cli", at)) != std::string::npos;
+             at = run.errors.find('\n', at)) {
+            found += run.errors.substr(at, run.errors.find(" (", at) + 2 - at);
+        }
+        EXPECT_EQ(found, expected) << run.errors;
+        const Json all = run.json();
+        ASSERT_EQ(all.size(), 1u) << run.out;
+        EXPECT_EQ(all[0]["asset"], "LINKED");
+        EXPECT_EQ(all[0]["tests"][0]["file"], in.toStdString() + "/link.LOG");
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 // Runs the real zelmor-cli binary (ZELMOR_CLI_PATH, defined by the test target) as a script or a
-// technician would, and keeps what it printed.
+// technician would, and keeps what it printed; runProgram runs a copy of it from elsewhere.
 
 #include <string>
 #include <vector>
@@ -38,7 +38,8 @@ struct CliRun {
 
 // `withoutDisplay` runs it as from a terminal without a display, where the command chooses its
 // drawing platform itself.
-inline CliRun runCli(const QStringList& arguments, bool withoutDisplay = false) {
+inline CliRun runProgram(const QString& program, const QStringList& arguments,
+                         bool withoutDisplay = false) {
     QProcess process;
     if (withoutDisplay) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -47,13 +48,17 @@ inline CliRun runCli(const QStringList& arguments, bool withoutDisplay = false) 
         env.remove("WAYLAND_DISPLAY");
         process.setProcessEnvironment(env);
     }
-    process.start(QStringLiteral(ZELMOR_CLI_PATH), arguments);
+    process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     CliRun run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = process.readAllStandardOutput().toStdString();
     run.errors = process.readAllStandardError().toStdString();
     return run;
+}
+
+inline CliRun runCli(const QStringList& arguments, bool withoutDisplay = false) {
+    return runProgram(QStringLiteral(ZELMOR_CLI_PATH), arguments, withoutDisplay);
 }
 
 }  // namespace zelmor

@@ -84,6 +84,7 @@ TEST_F(InstalledTree, LaysOutProgramsLibrariesAndDesktopFiles) {
         "bin/zelmor-sim",
         "lib/zelmor/libKovuCommUsbLib.so",
         "lib/zelmor/libKovuCommUsbScripted.so",
+        "lib/zelmor/zelmor-cli-render",
         "share/applications/" + kAppId + ".desktop",
         "share/metainfo/" + kAppId + ".metainfo.xml",
         "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
@@ -97,6 +98,7 @@ TEST_F(InstalledTree, LaysOutProgramsLibrariesAndDesktopFiles) {
     // The programs find their libraries in lib/zelmor/ only; a copy beside them would hide a
     // lookup that fails in the package.
     EXPECT_FALSE(QFile::exists(path("bin/libKovuCommUsbLib.so")));
+    EXPECT_FALSE(QFile::exists(path("bin/zelmor-cli-render")));
 
     // The menu starts the installed program and shows the installed icon.
     const std::string entry = readText(path("share/applications/" + kAppId + ".desktop"));
@@ -162,6 +164,21 @@ TEST_F(InstalledTree, CliReadsALog) {
     EXPECT_EQ(line.at("file"), log.toStdString());
     EXPECT_EQ(line.at("test").at("device").at("serialNumber"),
               std::string(TestLogBuilder::kDefaultSerialNumber));
+}
+
+// chart and report are drawn by the installed zelmor-cli-render, which zelmor-cli hands them to.
+TEST_F(InstalledTree, CliDrawsThroughItsDrawingHalf) {
+    const QTemporaryDir logs;
+    const QString log = logs.filePath("1.LOG");
+    TestLogBuilder::megohmmeter()
+        .megohmmeterEntry(1000.0f, 0.001f, 500.0f, 0)
+        .megohmmeterEntry(250000.0f, 0.0004f, 1000.0f, 5)
+        .writeTo(log.toStdString());
+    const QString picture = logs.filePath("chart.png");
+    const ProgramRun chart = run(path("bin/zelmor-cli"),
+                                 {"chart", "--series", "voltage", "--out", picture, log});
+    ASSERT_EQ(chart.exitCode, 0) << chart.errors;
+    EXPECT_FALSE(QImage(picture).isNull());
 }
 
 TEST_F(InstalledTree, DesktopProgramStartsWithTheInstalledMonitorLibrary) {

@@ -13,6 +13,7 @@
 #include "core/helpers/regular_file.h"
 
 #include "cli_common.h"
+#include "drawing_application.h"
 #include "core/adapters/test_file_adapter.h"
 #include "domain/format/formatting_locale.h"
 #include "domain/models/test_megohmmeter_model.h"

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <memory>
-
-class QApplication;
-
 #include <map>
 #include <optional>
 #include <set>
@@ -47,14 +43,6 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                                             const std::set<std::string>& flags,
                                             const std::set<std::string>& options);
 
-// The commands that draw with the program's widgets (chart, report) need an application object
-// with the program's look, though nothing is shown: without an explicit choice the offscreen
-// platform draws. Qt's own lines (the platform's notes, a missing runtime folder) are held from
-// then on, so that a success prints only its result and a failure stays one line;
-// printHeldQtMessages shows them where they may explain a failure.
-std::unique_ptr<QApplication> startDrawingApplication();
-void printHeldQtMessages();
-
 // Whole logs as the program opens tests, in the given order; null once the first that cannot be
 // read has been reported.
 std::optional<std::vector<TestPtr>> loadLogs(const std::vector<std::string>& files,
@@ -80,6 +68,9 @@ int runShow(const std::vector<std::string>& args);
 int runExportXlsx(const std::vector<std::string>& args);
 int runBox(std::vector<std::string> args);
 int runPacket(const std::vector<std::string>& args);
+// chart and report draw with the window libraries, which take long to load: they run in
+// zelmor-cli-render, and zelmor-cli's own versions of them hand the command line over to it
+// (drawing_handoff.cpp), so that every other command starts without those libraries.
 int runChart(const std::vector<std::string>& args);
 int runReport(const std::vector<std::string>& args);
 int runImport(const std::vector<std::string>& args);

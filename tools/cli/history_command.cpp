@@ -1,4 +1,10 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -18,32 +24,90 @@ namespace {
 
 // The logs of the program's tests folders are named with an upper-case ".LOG", as the
 // instruments write them; the test list reads no other files either.
-bool isLogName(const fs::path& path) {
-    const std::string name = path.filename().string();
-    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".LOG") == 0;
+bool isLogName(std::string_view name) { return name.ends_with(".LOG"); }
+
+// `name` in `folder` as a path: one separator between them, as std::filesystem joins them.
+std::string joined(const std::string& folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path += folder;
+    if (!folder.ends_with('/'))
+        path += '/';
+    path += name;
+    return path;
+}
+
+// The logs under one open folder (its descriptor is taken over), in the order of their paths:
+// a folder's entries sorted by name, each subfolder's logs at its name's place. Links to files
+// are read as their files; links to folders are not followed, nor folders that may not be read.
+// False, with `error` set, when a folder cannot be listed.
+bool listFolder(int fd, const std::string& path, std::vector<std::string>& found,
+                std::error_code& error) {
+    DIR* const dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        error.assign(errno, std::generic_category());
+        ::close(fd);
+        return false;
+    }
+    std::vector<std::pair<std::string, unsigned char>> entries;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..")
+            entries.emplace_back(name, entry->d_type);
+        errno = 0;
+    }
+    if (errno != 0) {
+        error.assign(errno, std::generic_category());
+        ::closedir(dir);
+        return false;
+    }
+    std::sort(entries.begin(), entries.end());
+    bool listed = true;
+    for (auto& [name, type] : entries) {
+        struct stat status {};
+        if (type == DT_UNKNOWN &&
+            ::fstatat(::dirfd(dir), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+            type = IFTODT(status.st_mode);
+        if (type == DT_DIR) {
+            const int sub = ::openat(::dirfd(dir), name.c_str(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0 && errno == EACCES)
+                continue;
+            if (sub < 0) {
+                error.assign(errno, std::generic_category());
+                listed = false;
+                break;
+            }
+            if (!(listed = listFolder(sub, joined(path, name), found, error)))
+                break;
+        } else if (isLogName(name)) {
+            const bool regular =
+                type == DT_REG ||
+                (type == DT_LNK && ::fstatat(::dirfd(dir), name.c_str(), &status, 0) == 0 &&
+                 S_ISREG(status.st_mode));
+            if (regular)
+                found.push_back(joined(path, name));
+        }
+    }
+    ::closedir(dir);
+    return listed;
 }
 
 // Every log under `folder`, in a fixed order; false once a folder that cannot be listed has
-// been reported.
-bool listLogs(const fs::path& folder, std::vector<fs::path>& found) {
+// been reported. A folder that may not be read is passed over.
+bool listLogs(const std::string& folder, std::vector<std::string>& found) {
     std::error_code error;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
-                                        error);
-    const fs::recursive_directory_iterator end;
-    std::vector<fs::path> listed;
-    for (; !error && it != end; it.increment(error)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError) && isLogName(it->path()))
-            listed.push_back(it->path());
-    }
-    if (error) {
-        std::cerr << "zelmor-cli history: " << folder.string() << ": cannot be read ("
-                  << error.message() << ")\n";
-        return false;
-    }
-    std::sort(listed.begin(), listed.end());
-    found.insert(found.end(), listed.begin(), listed.end());
-    return true;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        return true;
+    if (fd < 0)
+        error.assign(errno, std::generic_category());
+    if (fd >= 0 && listFolder(fd, folder, found, error))
+        return true;
+    std::cerr << "zelmor-cli history: " << folder << ": cannot be read (" << error.message()
+              << ")\n";
+    return false;
 }
 
 std::size_t columnsOf(const std::string& text) {
@@ -87,22 +151,21 @@ int runHistory(const std::vector<std::string>& args) {
 
     // Every log first, then one read of all of them over the machine's cores: of each only the
     // head and the samples its figures are taken from.
-    std::vector<fs::path> logs;
+    std::vector<std::string> logs;
     std::vector<bool> named;  // given on the command line: it must be read
     for (const std::string& given : parsed->files) {
-        const fs::path path(given);
         std::error_code error;
-        if (fs::is_directory(path, error)) {
-            if (!listLogs(path, logs))
+        if (fs::is_directory(given, error)) {
+            if (!listLogs(given, logs))
                 return kExitFailed;
             named.resize(logs.size(), false);
             continue;
         }
-        logs.push_back(path);
+        logs.push_back(given);
         named.push_back(true);
     }
     std::vector<std::string> failures;
-    const std::vector<TestPtr> read = AssetHistories::readAllForHistory(
+    std::vector<TestPtr> read = AssetHistories::readAllForHistory(
         logs, failures, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<TestPtr> tests;
     std::vector<std::string> files;
@@ -110,15 +173,15 @@ int runHistory(const std::vector<std::string>& args) {
     files.reserve(read.size());
     for (std::size_t i = 0; i < logs.size(); ++i) {
         if (read[i]) {
-            tests.push_back(read[i]);
-            files.push_back(logs[i].string());
+            tests.push_back(std::move(read[i]));
+            files.push_back(std::move(logs[i]));
         } else if (named[i]) {
-            std::cerr << "zelmor-cli history: " << logs[i].string() << ": " << failures[i] << '\n';
+            std::cerr << "zelmor-cli history: " << logs[i] << ": " << failures[i] << '\n';
             return kExitFailed;
         } else {
             // One damaged or foreign file among thousands does not hide the others' history:
             // it is named and left out.
-            std::cerr << "zelmor-cli history: " << logs[i].string() << ": left out ("
+            std::cerr << "zelmor-cli history: " << logs[i] << ": left out ("
                       << failures[i] << ")\n";
         }
     }
@@ -126,17 +189,25 @@ int runHistory(const std::vector<std::string>& args) {
     FormattingLocale::setCurrent("pt_BR");
     const bool json = parsed->has("--json");
     const std::vector<AssetHistory> histories = AssetHistories::buildAll(
-        tests, files, criteria,
+        std::move(tests), std::move(files), criteria,
         json ? AssetHistories::Verdicts::skip : AssetHistories::Verdicts::judge);
     if (json) {
-        std::string all = "[";
+        // Written in blocks as it is made: the whole answer over thousands of logs runs to
+        // megabytes, which one string would keep growing and copying.
+        constexpr std::size_t kBlock = 64 * 1024;
+        std::string block = "[";
+        block.reserve(2 * kBlock);
         for (std::size_t i = 0; i < histories.size(); ++i) {
             if (i > 0)
-                all += ',';
-            histories[i].appendJson(all);
+                block += ',';
+            histories[i].appendJson(block);
+            if (block.size() >= kBlock) {
+                std::cout.write(block.data(), std::streamsize(block.size()));
+                block.clear();
+            }
         }
-        all += "]\n";
-        std::cout << all;
+        block += "]\n";
+        std::cout.write(block.data(), std::streamsize(block.size()));
         return kExitOk;
     }
     std::ostringstream text;

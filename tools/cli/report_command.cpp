@@ -15,6 +15,7 @@
 #include <QDir>
 
 #include "cli_common.h"
+#include "drawing_application.h"
 #include "core/adapters/test_file_adapter.h"
 #include "core/helpers/regular_file.h"
 #include "core/services/file_service.h"

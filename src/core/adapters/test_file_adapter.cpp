@@ -211,11 +211,19 @@ TestPtr TestFileAdapter::loadFromBytes(Bytes file) {
 
 TestPtr TestFileAdapter::loadPartFromFile(const std::filesystem::path& path,
                                           SamplesWanted (*wantedFor)(DeviceTypeEnum kind)) {
-    using Part = SamplesWanted::Part;
     TestLogFile input(path);
+    return loadPartFromLog(input, wantedFor);
+}
+
+TestPtr TestFileAdapter::loadPartFromLog(TestLogFile& input,
+                                         SamplesWanted (*wantedFor)(DeviceTypeEnum kind)) {
+    using Part = SamplesWanted::Part;
     // One read takes the heads and, in most logs, every sample a figure needs: a megohmmeter
-    // records its first minute in under a kilobyte.
-    std::vector<std::uint8_t> bytes(4096);
+    // records its first minute in under a kilobyte. A shorter log is asked for its length
+    // exactly, so that the one read does not need a second to find the end.
+    constexpr std::size_t kFirstRead = 4096;
+    std::vector<std::uint8_t> bytes(input.size() > 0 && input.size() < kFirstRead ? input.size()
+                                                                                  : kFirstRead);
     bytes.resize(input.readInto(bytes));
     TestPtr test = readHeadFromBytes(bytes);
     const TestKindEntry& entry = kindEntry(test->kind());
@@ -233,7 +241,8 @@ TestPtr TestFileAdapter::loadPartFromFile(const std::filesystem::path& path,
             bytes.resize(std::max<std::uint64_t>(input.size(), had) + 1);
             bytes.resize(had + input.readInto(std::span(bytes).subspan(had)));
             if (bytes.size() > input.size()) {
-                return loadFromFile(path);  // it grew meanwhile: read as every log is read
+                // It grew meanwhile: read as every log is read.
+                return loadFromFile(std::filesystem::path(input.path()));
             }
         }
         entry.processTestData(bytes, *test);
@@ -244,10 +253,16 @@ TestPtr TestFileAdapter::loadPartFromFile(const std::filesystem::path& path,
     if (wanted.part == Part::last) {
         const std::uint64_t size = std::max<std::uint64_t>(input.size(), bytes.size());
         const std::uint64_t count = (size - dataOffset) / entry.entrySize;
+        const std::uint64_t lastOffset = dataOffset + (count - 1) * entry.entrySize;
+        if (count > 0 && lastOffset + entry.entrySize <= bytes.size()) {
+            // A short log is in the first read already.
+            entry.processRawEntries(Bytes(bytes).subspan(lastOffset, entry.entrySize), *test);
+            return test;
+        }
         std::vector<std::uint8_t> last;
         if (count > 0) {
             last.resize(entry.entrySize);
-            last.resize(input.readAt(dataOffset + (count - 1) * entry.entrySize, last));
+            last.resize(input.readAt(lastOffset, last));
         }
         entry.processRawEntries(last, *test);
         return test;

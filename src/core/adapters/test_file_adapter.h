@@ -13,6 +13,8 @@
 
 namespace zelmor {
 
+class TestLogFile;
+
 // The file does not start with the test-log magic. Callers answer such a file as failed without
 // reporting it: a non-log file in a tests folder is not a fault.
 class NotATestLogError : public FormatError {
@@ -69,6 +71,8 @@ public:
     // (hasLoadComplete stays false unless the whole log was wanted); errors as loadFromFile.
     static TestPtr loadPartFromFile(const std::filesystem::path& path,
                                     SamplesWanted (*wanted)(DeviceTypeEnum kind));
+    // The same from a log opened by the caller, read from its start.
+    static TestPtr loadPartFromLog(TestLogFile& input, SamplesWanted (*wanted)(DeviceTypeEnum kind));
 
     // Head and measurement data of a whole log in one go.
     static TestPtr loadFromBytes(Bytes file);

@@ -16,14 +16,17 @@
 
 namespace zelmor {
 
-TestLogFile::TestLogFile(const std::filesystem::path& path) : _path(path) {
+TestLogFile::TestLogFile(const std::filesystem::path& path)
+    : TestLogFile(AT_FDCWD, path.c_str(), path.native()) {}
+
+TestLogFile::TestLogFile(int folder, const char* name, std::string_view path) : _path(path) {
     if (path.empty()) {
         throw StateError("cannot open a test log: the path is empty");
     }
     std::string reason;
-    _fd = openRegularFile(path, O_RDONLY, reason, _size);
+    _fd = openRegularFileAt(folder, name, O_RDONLY, reason, _size);
     if (_fd < 0) {
-        throw StateError("cannot open test log " + _path.string() + ": " + reason);
+        throw StateError("cannot open test log " + std::string(_path) + ": " + reason);
     }
 }
 
@@ -32,7 +35,7 @@ TestLogFile::~TestLogFile() {
 }
 
 void TestLogFile::fail(const char* what, int error) const {
-    throw StateError(std::string(what) + " test log " + _path.string() + ": " +
+    throw StateError(std::string(what) + " test log " + std::string(_path) + ": " +
                      std::strerror(error));
 }
 

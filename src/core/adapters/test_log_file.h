@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace zelmor {
@@ -21,6 +22,9 @@ public:
     static constexpr std::uint64_t kMaxLogBytes = 32ULL * 1024 * 1024;
 
     explicit TestLogFile(const std::filesystem::path& path);
+    // The log `name` in the open folder `folder` (AT_FDCWD: the working folder); `path` names
+    // it in messages.
+    TestLogFile(int folder, const char* name, std::string_view path);
     ~TestLogFile();
     TestLogFile(const TestLogFile&) = delete;
     TestLogFile& operator=(const TestLogFile&) = delete;
@@ -33,6 +37,7 @@ public:
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> buffer);
     // The length the file had when it was opened.
     std::uint64_t size() const { return _size; }
+    std::string_view path() const { return _path; }
 
     // The whole log from its start: the magic is checked on the first bytes, then the length
     // against kMaxLogBytes, then the rest is read. Call on a freshly opened file.
@@ -41,7 +46,7 @@ public:
 private:
     [[noreturn]] void fail(const char* what, int error) const;
 
-    const std::filesystem::path& _path;  // for messages only; outlives this object
+    std::string_view _path;  // for messages only; outlives this object
     int _fd = -1;
     std::uint64_t _size = 0;
 };

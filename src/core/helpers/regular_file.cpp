@@ -32,12 +32,17 @@ std::string_view fileTypeName(mode_t mode) {
 
 int openRegularFile(const std::filesystem::path& path, int flags, std::string& reason,
                     std::uint64_t& size, mode_t mode) {
+    return openRegularFileAt(AT_FDCWD, path.c_str(), flags, reason, size, mode);
+}
+
+int openRegularFileAt(int folder, const char* name, int flags, std::string& reason,
+                      std::uint64_t& size, mode_t mode) {
     size = 0;
     int fd;
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, and a device for
-    // its carrier. It means nothing for a regular file, and it is cleared before any read.
+    // its carrier. It means nothing for a regular file.
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+        fd = ::openat(folder, name, flags | O_CLOEXEC | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         reason = std::strerror(errno);
@@ -54,9 +59,13 @@ int openRegularFile(const std::filesystem::path& path, int flags, std::string& r
         ::close(fd);
         return -1;
     }
-    const int statusFlags = ::fcntl(fd, F_GETFL);
-    if (statusFlags >= 0) {
-        ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK);
+    // Reads of a regular file never return early for O_NONBLOCK, so a reader keeps it and saves
+    // two calls per file, which a folder of thousands of logs feels; a writer drops it.
+    if ((flags & O_ACCMODE) != O_RDONLY) {
+        const int statusFlags = ::fcntl(fd, F_GETFL);
+        if (statusFlags >= 0) {
+            ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK);
+        }
     }
     size = static_cast<std::uint64_t>(status.st_size);
     return fd;

@@ -24,6 +24,10 @@ std::string_view fileTypeName(mode_t mode);
 // length. Never blocks on a FIFO or a device.
 int openRegularFile(const std::filesystem::path& path, int flags, std::string& reason,
                     std::uint64_t& size, mode_t mode = 0644);
+// The same for `name` in the open folder `folder` (or the working folder for AT_FDCWD): the
+// folders of a path are walked once for all the files read from one folder.
+int openRegularFileAt(int folder, const char* name, int flags, std::string& reason,
+                      std::uint64_t& size, mode_t mode = 0644);
 
 // Reads until `buffer` is full or the file ends, through short reads and interruptions. Returns
 // the count read, or -1 with errno set.

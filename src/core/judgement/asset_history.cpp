@@ -1,7 +1,11 @@
 #include "core/judgement/asset_history.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -14,6 +18,7 @@
 #include <QString>
 
 #include "core/adapters/test_file_adapter.h"
+#include "core/adapters/test_log_file.h"
 #include "core/judgement/judgement_figures.h"
 #include "domain/format/date_time_extension.h"
 #include "domain/format/number_extension.h"
@@ -369,9 +374,13 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
     files.resize(tests.size());
     std::vector<std::size_t> order(tests.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
+    // Each test's time once: reading it from a local date is a time-zone lookup.
+    std::vector<qint64> recorded(tests.size());
+    for (std::size_t i = 0; i < tests.size(); ++i)
+        recorded[i] = recordedMs(*tests[i]);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return std::make_tuple(recordedMs(*tests[a]), tests[a]->index, files[a]) <
-               std::make_tuple(recordedMs(*tests[b]), tests[b]->index, files[b]);
+        return std::tie(recorded[a], tests[a]->index, files[a]) <
+               std::tie(recorded[b], tests[b]->index, files[b]);
     });
 
     history.kind = tests.front()->kind();
@@ -381,10 +390,11 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
     for (const FigureRow* row : rows)
         history.figures.push_back(row->figure);
 
+    history.tests.reserve(order.size());
     for (std::size_t at : order) {
         AssetHistoryEntry entry;
-        entry.test = tests[at];
-        entry.file = files[at];
+        entry.test = std::move(tests[at]);
+        entry.file = std::move(files[at]);
         for (const FigureRow* row : rows)
             entry.values.push_back(row->read(*entry.test));
         if (history.kind == DeviceTypeEnum::megohmmeter) {
@@ -423,8 +433,7 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
     return history;
 }
 
-std::vector<AssetHistory> buildAll(const std::vector<TestPtr>& tests,
-                                   const std::vector<std::string>& files,
+std::vector<AssetHistory> buildAll(std::vector<TestPtr> tests, std::vector<std::string> files,
                                    const JudgementCriteria& criteria, Verdicts verdicts) {
     std::map<std::pair<std::string_view, std::string>,
              std::pair<std::vector<TestPtr>, std::vector<std::string>>>
@@ -434,8 +443,8 @@ std::vector<AssetHistory> buildAll(const std::vector<TestPtr>& tests,
             continue;
         AssetKey key = AssetKey::of(*tests[i]);
         auto& group = groups[{enumName(key.kind), std::move(key.name)}];
-        group.first.push_back(tests[i]);
-        group.second.push_back(i < files.size() ? files[i] : std::string());
+        group.first.push_back(std::move(tests[i]));
+        group.second.push_back(i < files.size() ? std::move(files[i]) : std::string());
     }
     std::vector<AssetHistory> histories;
     histories.reserve(groups.size());
@@ -449,33 +458,95 @@ TestPtr readForHistory(const std::filesystem::path& log) {
     return TestFileAdapter::loadPartFromFile(log, samplesFor);
 }
 
-std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>& logs,
-                                       std::vector<std::string>& failures, unsigned threads) {
+namespace {
+
+// Opens logs relative to the folder of the last one: logs come folder by folder, and the
+// folders of each path are then walked once per folder instead of once per log.
+class LogFolder {
+public:
+    LogFolder() = default;
+    LogFolder(const LogFolder&) = delete;
+    LogFolder& operator=(const LogFolder&) = delete;
+    ~LogFolder() { close(); }
+
+    TestPtr read(const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash + 1 == path.size())
+            return readAt(AT_FDCWD, path.c_str(), path);
+        const std::string_view folder(path.data(), slash == 0 ? 1 : slash);
+        if (_fd < 0 || folder != _folder) {
+            close();
+            _folder.assign(folder);
+            _fd = ::open(_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        // A folder that cannot be opened leaves the whole path to the log's own reasons.
+        if (_fd < 0)
+            return readAt(AT_FDCWD, path.c_str(), path);
+        return readAt(_fd, path.c_str() + slash + 1, path);
+    }
+
+private:
+    static TestPtr readAt(int folder, const char* name, const std::string& path) {
+        TestLogFile input(folder, name, path);
+        return TestFileAdapter::loadPartFromLog(input, samplesFor);
+    }
+    void close() {
+        if (_fd >= 0)
+            ::close(_fd);
+        _fd = -1;
+    }
+
+    std::string _folder;
+    int _fd = -1;
+};
+
+const std::string& nativeOf(const std::filesystem::path& path) { return path.native(); }
+const std::string& nativeOf(const std::string& path) { return path; }
+
+template <typename Logs>
+std::vector<TestPtr> readAll(const Logs& logs, std::vector<std::string>& failures,
+                             unsigned threads) {
     std::vector<TestPtr> tests(logs.size());
     failures.assign(logs.size(), std::string());
-    const auto readRange = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            try {
-                tests[i] = readForHistory(logs[i]);
-            } catch (const std::exception& error) {
-                failures[i] = error.what();
-            } catch (...) {
-                failures[i] = "unreadable";
+    // The threads take runs of logs in turn until none is left: logs differ in cost (a
+    // megohmmeter's minute against a TTR's head), and fixed shares would leave one thread
+    // waiting for the other. A run mostly stays in one folder.
+    constexpr std::size_t kRun = 64;
+    std::atomic<std::size_t> next{0};
+    const auto readRuns = [&] {
+        LogFolder folder;
+        for (std::size_t from; (from = next.fetch_add(kRun)) < logs.size();) {
+            for (std::size_t i = from; i < std::min(logs.size(), from + kRun); ++i) {
+                try {
+                    tests[i] = folder.read(nativeOf(logs[i]));
+                } catch (const std::exception& error) {
+                    failures[i] = error.what();
+                } catch (...) {
+                    failures[i] = "unreadable";
+                }
             }
         }
     };
-    // Contiguous shares: each thread walks its own folders, as the listing ordered them.
-    threads = std::max(1u, std::min<unsigned>(threads, unsigned(logs.size() / 64 + 1)));
+    threads = std::max(1u, std::min<unsigned>(threads, unsigned(logs.size() / kRun + 1)));
     std::vector<std::thread> helpers;
-    const std::size_t share = (logs.size() + threads - 1) / threads;
-    for (unsigned t = 1; t < threads; ++t) {
-        helpers.emplace_back(readRange, std::min(logs.size(), t * share),
-                             std::min(logs.size(), (t + 1) * share));
-    }
-    readRange(0, std::min(logs.size(), share));
+    for (unsigned t = 1; t < threads; ++t)
+        helpers.emplace_back(readRuns);
+    readRuns();
     for (std::thread& helper : helpers)
         helper.join();
     return tests;
+}
+
+}  // namespace
+
+std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>& logs,
+                                       std::vector<std::string>& failures, unsigned threads) {
+    return readAll(logs, failures, threads);
+}
+
+std::vector<TestPtr> readAllForHistory(std::span<const std::string> logs,
+                                       std::vector<std::string>& failures, unsigned threads) {
+    return readAll(logs, failures, threads);
 }
 
 std::vector<std::filesystem::path> localLogsOf(const std::vector<TestPtr>& scanned,

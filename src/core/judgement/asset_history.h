@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,8 +118,7 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
                    const JudgementCriteria& criteria, Verdicts verdicts = Verdicts::judge);
 
 // Groups whole tests by asset, each group built as above; assets sorted by kind and name.
-std::vector<AssetHistory> buildAll(const std::vector<TestPtr>& tests,
-                                   const std::vector<std::string>& files,
+std::vector<AssetHistory> buildAll(std::vector<TestPtr> tests, std::vector<std::string> files,
                                    const JudgementCriteria& criteria,
                                    Verdicts verdicts = Verdicts::judge);
 
@@ -130,6 +130,8 @@ TestPtr readForHistory(const std::filesystem::path& log);
 // readForHistory of every log, spread over `threads` threads; a log that cannot be read is
 // null in the answer and its reason is in `failures` at the same place.
 std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>& logs,
+                                       std::vector<std::string>& failures, unsigned threads);
+std::vector<TestPtr> readAllForHistory(std::span<const std::string> logs,
                                        std::vector<std::string>& failures, unsigned threads);
 
 // The local logs of the asset that `of` belongs to, from the heads the test file service's
