@@ -134,7 +134,9 @@ void printHistory(std::ostream& out, const AssetHistory& history) {
         }
         out << '\n';
     }
-    if (const std::string note = AssetHistories::tableNote(history); !note.empty())
+    // One note per line, each indented as the table.
+    std::istringstream notes(AssetHistories::tableNote(history));
+    for (std::string note; std::getline(notes, note);)
         out << "  " << note << '\n';
 }
 
