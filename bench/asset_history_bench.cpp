@@ -7,6 +7,9 @@
 //     open() + read() of every log's bytes; and the same work inside this process, to tell the
 //     reading and grouping from the program's start.
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,7 +20,6 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDateTime>
-#include <QProcess>
 #include <QTimeZone>
 #include <QWidget>
 
@@ -30,6 +32,8 @@
 #include "ui/kit/custom_full_screen_view.h"
 #include "ui/modules/asset_history_view.h"
 #include "ui/shell/full_screen_page.h"
+
+extern char** environ;
 
 namespace {
 
@@ -176,15 +180,13 @@ BENCHMARK(BM_AllLogsBytesFloor)->Unit(benchmark::kMillisecond);
 // grouped, and written as JSON in blocks, as the command writes it, to /dev/null.
 void BM_HistoryJsonInProcess(benchmark::State& state) {
     const Folder& f = folder();
-    const std::vector<fs::path> logs(f.paths.begin(), f.paths.begin() + kAssets * kTestsPerAsset);
     const std::vector<std::string> files(f.paths.begin(),
                                          f.paths.begin() + kAssets * kTestsPerAsset);
     std::FILE* const sink = std::fopen("/dev/null", "w");
     for (auto _ : state) {
         std::vector<std::string> failures;
-        TestList tests = AssetHistories::readAllForHistory(logs, failures, 2);
-        const auto histories = AssetHistories::buildAll(std::move(tests), files, {},
-                                                        AssetHistories::Verdicts::skip);
+        const auto histories = AssetHistories::buildAllFromRows(
+            AssetHistories::readRowsForHistory(files, {}, failures, 2), {});
         constexpr std::size_t kBlock = 64 * 1024;
         std::string block;
         block.reserve(2 * kBlock);
@@ -201,19 +203,29 @@ void BM_HistoryJsonInProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryJsonInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Spawned as a shell spawns it (posix_spawn, no copy of this process's memory map): a fork of
+// this benchmark, which holds the whole scan, cost tens of milliseconds of its own.
 void BM_CliHistory(benchmark::State& state) {
     folder();
+    std::string tests = (benchFolder() / "Tests").string();
+    std::string program = ZELMOR_CLI_PATH;
+    std::string command = "history";
+    std::string json = "--json";
+    char* argv[] = {program.data(), command.data(), json.data(), tests.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
-        QProcess cli;
-        cli.setStandardOutputFile(QProcess::nullDevice());
-        cli.start(
-            QStringLiteral(ZELMOR_CLI_PATH),
-            {"history", "--json", QString::fromStdString((benchFolder() / "Tests").string())});
-        if (!cli.waitForFinished(120'000) || cli.exitCode() != 0) {
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn(&child, argv[0], &actions, nullptr, argv, environ) != 0 ||
+            waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
             state.SkipWithError("zelmor-cli history failed");
-            return;
+            break;
         }
     }
+    posix_spawn_file_actions_destroy(&actions);
 }
 BENCHMARK(BM_CliHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 

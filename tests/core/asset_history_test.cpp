@@ -456,6 +456,47 @@ TEST(AssetHistory, LogsReadForTheirHistoryGiveTheWholeLogsHistory) {
         const AssetHistory unjudged =
             AssetHistories::build(read, files, {}, AssetHistories::Verdicts::skip);
         EXPECT_EQ(unjudged.toJson(), whole.toJson());
+        // Turned into rows as they are read, their tests freed at once: the same history.
+        const std::vector<AssetHistory> fromRows = AssetHistories::buildAllFromRows(
+            AssetHistories::readRowsForHistory(files, {}, failures, 2), {});
+        ASSERT_EQ(fromRows.size(), 1u);
+        EXPECT_EQ(fromRows[0].toJson(), whole.toJson());
+        EXPECT_EQ(fromRows[0].limits.size(), whole.limits.size());
+        for (std::size_t f = 0; f < whole.limits.size(); ++f)
+            EXPECT_EQ(fromRows[0].limits[f].has_value(), whole.limits[f].has_value());
+    }
+    // Several assets and kinds at once, with logs that cannot be read among them: grouped,
+    // named and ordered as buildAll does with whole tests, under edited alert limits.
+    {
+        JudgementCriteria criteria;
+        criteria.trend.resistanceRisePercent = 5.0;
+        criteria.trend.insulationDropRatio = 0.9;
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(root))
+            files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end(), std::greater<>());
+        files.push_back((root / "missing.LOG").string());
+        std::vector<TestPtr> tests;
+        std::vector<std::string> readable;
+        for (const std::string& file : files) {
+            if (std::filesystem::exists(file)) {
+                tests.push_back(TestFileAdapter::loadFromFile(file));
+                readable.push_back(file);
+            }
+        }
+        std::string expected;
+        for (const AssetHistory& history : AssetHistories::buildAll(
+                 tests, readable, criteria, AssetHistories::Verdicts::skip))
+            history.appendJson(expected);
+        std::vector<std::string> failures;
+        auto rows = AssetHistories::readRowsForHistory(files, criteria, failures, 2);
+        EXPECT_FALSE(rows.back().has_value());
+        EXPECT_FALSE(failures.back().empty());
+        std::string fromRows;
+        for (const AssetHistory& history :
+             AssetHistories::buildAllFromRows(std::move(rows), criteria))
+            history.appendJson(fromRows);
+        EXPECT_EQ(fromRows, expected);
     }
     // A file that is not a log is named, and the others are read.
     std::ofstream(root / "notes.LOG") << "not a log";

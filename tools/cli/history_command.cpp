@@ -166,34 +166,32 @@ int runHistory(const std::vector<std::string>& args) {
         logs.push_back(given);
         named.push_back(true);
     }
-    std::vector<std::string> failures;
-    std::vector<TestPtr> read = AssetHistories::readAllForHistory(
-        logs, failures, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<TestPtr> tests;
-    std::vector<std::string> files;
-    tests.reserve(read.size());
-    files.reserve(read.size());
-    for (std::size_t i = 0; i < logs.size(); ++i) {
-        if (read[i]) {
-            tests.push_back(std::move(read[i]));
-            files.push_back(std::move(logs[i]));
-        } else if (named[i]) {
-            std::cerr << "zelmor-cli history: " << logs[i] << ": " << failures[i] << '\n';
-            return kExitFailed;
-        } else {
-            // One damaged or foreign file among thousands does not hide the others' history:
-            // it is named and left out.
-            std::cerr << "zelmor-cli history: " << logs[i] << ": left out ("
-                      << failures[i] << ")\n";
-        }
-    }
-
     FormattingLocale::setCurrent("pt_BR");
     const bool json = parsed->has("--json");
-    const std::vector<AssetHistory> histories = AssetHistories::buildAll(
-        std::move(tests), std::move(files), criteria,
-        json ? AssetHistories::Verdicts::skip : AssetHistories::Verdicts::judge);
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::string> failures;
+    // A log that cannot be read: false once the command must stop.
+    const auto reportFailure = [&](std::size_t i) {
+        if (named[i]) {
+            std::cerr << "zelmor-cli history: " << logs[i] << ": " << failures[i] << '\n';
+            return false;
+        }
+        // One damaged or foreign file among thousands does not hide the others' history: it
+        // is named and left out.
+        std::cerr << "zelmor-cli history: " << logs[i] << ": left out (" << failures[i] << ")\n";
+        return true;
+    };
     if (json) {
+        // The JSON has no verdicts: each log becomes its history's row as it is read, and its
+        // test is freed at once.
+        std::vector<std::optional<AssetHistories::HistoryRow>> read =
+            AssetHistories::readRowsForHistory(logs, criteria, failures, threads);
+        for (std::size_t i = 0; i < logs.size(); ++i) {
+            if (!read[i] && !reportFailure(i))
+                return kExitFailed;
+        }
+        const std::vector<AssetHistory> histories =
+            AssetHistories::buildAllFromRows(std::move(read), criteria);
         // Written in blocks as it is made: the whole answer over thousands of logs runs to
         // megabytes, which one string would keep growing and copying.
         constexpr std::size_t kBlock = 64 * 1024;
@@ -212,6 +210,22 @@ int runHistory(const std::vector<std::string>& args) {
         std::cout.write(block.data(), std::streamsize(block.size()));
         return kExitOk;
     }
+
+    std::vector<TestPtr> read = AssetHistories::readAllForHistory(logs, failures, threads);
+    std::vector<TestPtr> tests;
+    std::vector<std::string> files;
+    tests.reserve(read.size());
+    files.reserve(read.size());
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        if (read[i]) {
+            tests.push_back(std::move(read[i]));
+            files.push_back(std::move(logs[i]));
+        } else if (!reportFailure(i)) {
+            return kExitFailed;
+        }
+    }
+    const std::vector<AssetHistory> histories =
+        AssetHistories::buildAll(std::move(tests), std::move(files), criteria);
     std::ostringstream text;
     for (std::size_t i = 0; i < histories.size(); ++i) {
         if (i > 0)

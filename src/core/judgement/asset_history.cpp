@@ -139,27 +139,33 @@ std::tuple<std::string, std::int64_t, qint64> recordingOf(const TestModel& test)
     return {test.serialNumber(), test.index, recordedMs(test)};
 }
 
-// The verdicts' limit of a figure, put on the figure's footing.
-std::optional<TrendLimit> limitOf(const FigureRow& row, const std::vector<AssetHistoryEntry>& tests,
-                                  const JudgementCriteria& criteria) {
+// The verdicts' limit of a figure as one test gives it, put on the figure's footing; none where
+// the rule does not concern the test (a single-phase transformer's phase C).
+std::optional<TrendLimit> limitFrom(const FigureRow& row, const TestModel& test,
+                                    const JudgementCriteria& criteria) {
     if (row.rule.empty())
         return std::nullopt;
-    // The limits come from the criteria alone; a test the rule does not concern (a
-    // single-phase transformer's phase C) gives none, so the tests are asked in turn.
+    const std::optional<CheckResult> check = Judgement::judgeRule(test, row.rule, criteria);
+    if (!check || !check->limit)
+        return std::nullopt;
+    double value = *check->limit;
+    if (row.figure.name == "ir1min40" &&
+        criteria.insulation.standard == InsulationStandardEnum::neta) {
+        // The NETA table is at 20 °C; the history refers every run to 40 °C.
+        value = JudgementFigures::correctedToReference(value,
+                                                       JudgementFigures::kNetaReferenceCelsius,
+                                                       JudgementFigures::kIeee43ReferenceCelsius);
+    }
+    return TrendLimit{value, check->comparison};
+}
+
+// The limits come from the criteria alone, so the tests are asked in turn, oldest first, until
+// one gives the figure's.
+std::optional<TrendLimit> limitOf(const FigureRow& row, const std::vector<AssetHistoryEntry>& tests,
+                                  const JudgementCriteria& criteria) {
     for (const AssetHistoryEntry& entry : tests) {
-        const std::optional<CheckResult> check =
-            Judgement::judgeRule(*entry.test, row.rule, criteria);
-        if (!check || !check->limit)
-            continue;
-        double value = *check->limit;
-        if (row.figure.name == "ir1min40" &&
-            criteria.insulation.standard == InsulationStandardEnum::neta) {
-            // The NETA table is at 20 °C; the history refers every run to 40 °C.
-            value = JudgementFigures::correctedToReference(
-                value, JudgementFigures::kNetaReferenceCelsius,
-                JudgementFigures::kIeee43ReferenceCelsius);
-        }
-        return TrendLimit{value, check->comparison};
+        if (std::optional<TrendLimit> limit = limitFrom(row, *entry.test, criteria))
+            return limit;
     }
     return std::nullopt;
 }
@@ -197,6 +203,46 @@ std::string signedText(double value, int decimals) {
         return text;
     // The sign as every other number of the program writes it.
     return (value < 0 ? "-" : "+") + text;
+}
+
+// A test's figures, calibration and time, for the history's row of it.
+AssetHistoryEntry entryOf(const std::vector<const FigureRow*>& rows, TestPtr test,
+                          std::string file) {
+    AssetHistoryEntry entry;
+    entry.file = std::move(file);
+    entry.createdAt = test->createdAt;
+    for (const FigureRow* row : rows)
+        entry.values.push_back(row->read(*test));
+    if (test->kind() == DeviceTypeEnum::megohmmeter) {
+        const auto referred = JudgementFigures::ir1min40(testAs<TestMegohmmeterModel>(*test));
+        entry.uncorrected = referred.ohms && !referred.corrected;
+    }
+    entry.calibrationValid = Judgement::calibrationInForce(*test);
+    entry.test = std::move(test);
+    return entry;
+}
+
+// Each test's change from the last one before it that has the figure, and its alerts, once
+// the tests are in order and the limits known.
+void addChanges(AssetHistory& history, const JudgementCriteria& criteria) {
+    for (std::size_t f = 0; f < history.figures.size(); ++f) {
+        const TrendFigure& figure = history.figures[f];
+        std::optional<double> previous;
+        for (AssetHistoryEntry& entry : history.tests) {
+            entry.changes.push_back(std::nullopt);
+            const std::optional<double> value = entry.values[f];
+            if (!value)
+                continue;
+            // A test without the figure (a resistivity survey between two electrode readings)
+            // is stepped over: the change is from the last test that has it.
+            if (previous) {
+                entry.changes[f] = changeBetween(figure, *previous, *value);
+                if (alerts(figure, *previous, *value, history.limits[f], criteria.trend))
+                    entry.alerts.emplace_back(figure.name);
+            }
+            previous = value;
+        }
+    }
 }
 
 }  // namespace
@@ -327,8 +373,8 @@ void AssetHistory::appendJson(std::string& out) const {
         out += t == 0 ? "{\"file\":" : ",{\"file\":";
         appendText(out, entry.file);
         out += ",\"createdAt\":";
-        if (entry.test->createdAt && entry.test->createdAt->isValid())
-            appendText(out, JsonDateTime::toIso8601String(*entry.test->createdAt));
+        if (entry.createdAt && entry.createdAt->isValid())
+            appendText(out, JsonDateTime::toIso8601String(*entry.createdAt));
         else
             out += "null";
         const auto appendFigures = [&](const char* key,
@@ -392,44 +438,16 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
 
     history.tests.reserve(order.size());
     for (std::size_t at : order) {
-        AssetHistoryEntry entry;
-        entry.test = std::move(tests[at]);
-        entry.file = std::move(files[at]);
-        for (const FigureRow* row : rows)
-            entry.values.push_back(row->read(*entry.test));
-        if (history.kind == DeviceTypeEnum::megohmmeter) {
-            const auto referred =
-                JudgementFigures::ir1min40(testAs<TestMegohmmeterModel>(*entry.test));
-            entry.uncorrected = referred.ohms && !referred.corrected;
-        }
+        AssetHistoryEntry entry = entryOf(rows, std::move(tests[at]), std::move(files[at]));
         // Each test on its own: the pole comparison is between poles of one day, not years.
         if (verdicts == Verdicts::judge)
             entry.judgement = Judgement::judgeTest(*entry.test, criteria);
-        entry.calibrationValid = Judgement::calibrationInForce(*entry.test);
         history.tests.push_back(std::move(entry));
     }
 
     for (const FigureRow* row : rows)
         history.limits.push_back(limitOf(*row, history.tests, criteria));
-
-    for (std::size_t f = 0; f < rows.size(); ++f) {
-        const TrendFigure& figure = history.figures[f];
-        std::optional<double> previous;
-        for (AssetHistoryEntry& entry : history.tests) {
-            entry.changes.push_back(std::nullopt);
-            const std::optional<double> value = entry.values[f];
-            if (!value)
-                continue;
-            // A test without the figure (a resistivity survey between two electrode readings)
-            // is stepped over: the change is from the last test that has it.
-            if (previous) {
-                entry.changes[f] = changeBetween(figure, *previous, *value);
-                if (alerts(figure, *previous, *value, history.limits[f], criteria.trend))
-                    entry.alerts.emplace_back(figure.name);
-            }
-            previous = value;
-        }
-    }
+    addChanges(history, criteria);
     return history;
 }
 
@@ -503,10 +521,12 @@ private:
 const std::string& nativeOf(const std::filesystem::path& path) { return path.native(); }
 const std::string& nativeOf(const std::string& path) { return path; }
 
-template <typename Logs>
-std::vector<TestPtr> readAll(const Logs& logs, std::vector<std::string>& failures,
-                             unsigned threads) {
-    std::vector<TestPtr> tests(logs.size());
+// Each log read and handed with its place to `make`, whose answers come back in the logs'
+// order; a log that cannot be read (or made) has none and its reason in `failures`.
+template <typename Logs, typename Make>
+auto readAll(const Logs& logs, std::vector<std::string>& failures, unsigned threads, Make make) {
+    using Made = decltype(make(TestPtr(), std::size_t{0}));
+    std::vector<Made> made(logs.size());
     failures.assign(logs.size(), std::string());
     // The threads take runs of logs in turn until none is left: logs differ in cost (a
     // megohmmeter's minute against a TTR's head), and fixed shares would leave one thread
@@ -518,7 +538,7 @@ std::vector<TestPtr> readAll(const Logs& logs, std::vector<std::string>& failure
         for (std::size_t from; (from = next.fetch_add(kRun)) < logs.size();) {
             for (std::size_t i = from; i < std::min(logs.size(), from + kRun); ++i) {
                 try {
-                    tests[i] = folder.read(nativeOf(logs[i]));
+                    made[i] = make(folder.read(nativeOf(logs[i])), i);
                 } catch (const std::exception& error) {
                     failures[i] = error.what();
                 } catch (...) {
@@ -534,7 +554,13 @@ std::vector<TestPtr> readAll(const Logs& logs, std::vector<std::string>& failure
     readRuns();
     for (std::thread& helper : helpers)
         helper.join();
-    return tests;
+    return made;
+}
+
+template <typename Logs>
+std::vector<TestPtr> readAll(const Logs& logs, std::vector<std::string>& failures,
+                             unsigned threads) {
+    return readAll(logs, failures, threads, [](TestPtr test, std::size_t) { return test; });
 }
 
 }  // namespace
@@ -547,6 +573,76 @@ std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>&
 std::vector<TestPtr> readAllForHistory(std::span<const std::string> logs,
                                        std::vector<std::string>& failures, unsigned threads) {
     return readAll(logs, failures, threads);
+}
+
+std::vector<std::optional<HistoryRow>> readRowsForHistory(std::span<const std::string> logs,
+                                                          const JudgementCriteria& criteria,
+                                                          std::vector<std::string>& failures,
+                                                          unsigned threads) {
+    return readAll(logs, failures, threads, [&](TestPtr test, std::size_t at) {
+        const std::vector<const FigureRow*> figures = rowsOf(test->kind());
+        HistoryRow row;
+        row.key = AssetKey::of(*test);
+        row.name = trimmedName(test->name);
+        row.recordedMs = recordedMs(*test);
+        row.index = test->index;
+        for (const FigureRow* figure : figures)
+            row.limits.push_back(limitFrom(*figure, *test, criteria));
+        row.entry = entryOf(figures, std::move(test), logs[at]);
+        // The model goes here, on the thread that read it, while its memory is still warm.
+        row.entry.test.reset();
+        return std::optional<HistoryRow>(std::move(row));
+    });
+}
+
+std::vector<AssetHistory> buildAllFromRows(std::vector<std::optional<HistoryRow>> rows,
+                                           const JudgementCriteria& criteria) {
+    // Grouped and ordered as buildAll groups and build orders whole tests, by one sort of the
+    // rows' places: the rows themselves move once, into their history.
+    std::vector<std::size_t> order;
+    order.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i])
+            order.push_back(i);
+    }
+    const auto groupOf = [&](std::size_t i) {
+        return std::pair<std::string_view, const std::string&>(enumName(rows[i]->key.kind),
+                                                               rows[i]->key.name);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (const auto group = groupOf(a), other = groupOf(b); group != other)
+            return group < other;
+        const HistoryRow& x = *rows[a];
+        const HistoryRow& y = *rows[b];
+        return std::tie(x.recordedMs, x.index, x.entry.file) <
+               std::tie(y.recordedMs, y.index, y.entry.file);
+    });
+    std::vector<AssetHistory> histories;
+    for (std::size_t from = 0; from < order.size();) {
+        std::size_t to = from + 1;
+        while (to < order.size() && groupOf(order[to]) == groupOf(order[from]))
+            ++to;
+        AssetHistory history;
+        history.kind = rows[order[from]]->key.kind;
+        history.trend = criteria.trend;
+        history.asset = rows[order[to - 1]]->name;
+        for (const FigureRow* row : rowsOf(history.kind))
+            history.figures.push_back(row->figure);
+        history.limits.assign(history.figures.size(), std::nullopt);
+        history.tests.reserve(to - from);
+        for (std::size_t at = from; at < to; ++at) {
+            HistoryRow& row = *rows[order[at]];
+            for (std::size_t f = 0; f < history.limits.size(); ++f) {
+                if (!history.limits[f] && row.limits[f])
+                    history.limits[f] = row.limits[f];
+            }
+            history.tests.push_back(std::move(row.entry));
+        }
+        addChanges(history, criteria);
+        histories.push_back(std::move(history));
+        from = to;
+    }
+    return histories;
 }
 
 std::vector<std::filesystem::path> localLogsOf(const std::vector<TestPtr>& scanned,

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QDateTime>
+
 #include "core/judgement/judgement_criteria.h"
 #include "core/judgement/test_judgement.h"
 #include "domain/models/test_model.h"
@@ -57,8 +59,10 @@ struct TrendLimit {
 
 // One test of an asset's history.
 struct AssetHistoryEntry {
-    TestPtr test;      // its head and the samples its figures come from, or whole
+    TestPtr test;      // its head and the samples its figures come from, or whole; none in a
+                       // history built from rows (buildAllFromRows)
     std::string file;  // the log it was read from
+    std::optional<QDateTime> createdAt;  // the test's recording time
     // One per figure of the kind, in the order of AssetHistory::figures; none where the test
     // has no such figure.
     std::vector<std::optional<double>> values;
@@ -121,6 +125,31 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
 std::vector<AssetHistory> buildAll(std::vector<TestPtr> tests, std::vector<std::string> files,
                                    const JudgementCriteria& criteria,
                                    Verdicts verdicts = Verdicts::judge);
+
+// What a history keeps of one log, made where the log is read so that the test itself is freed
+// at once: the command line reads thousands of logs, and keeping each test whole until the
+// histories are built cost more in fresh memory than reading them.
+struct HistoryRow {
+    AssetKey key;
+    std::string name;  // trimmed, as the test wrote it
+    qint64 recordedMs = 0;
+    std::int64_t index = 0;
+    // Its figures, calibration and time (no test, no changes or alerts yet).
+    AssetHistoryEntry entry;
+    // Per figure, the verdicts' limit as this test alone gives it.
+    std::vector<std::optional<TrendLimit>> limits;
+};
+
+// Each log read for its history and turned into its row on `threads` threads, the test freed
+// at once; a log that cannot be read has no row and its reason is in `failures`.
+std::vector<std::optional<HistoryRow>> readRowsForHistory(std::span<const std::string> logs,
+                                                          const JudgementCriteria& criteria,
+                                                          std::vector<std::string>& failures,
+                                                          unsigned threads);
+// buildAll over rows, with no verdicts: the same histories, tests without their models.
+// Rows that are none (logs that could not be read) are left out.
+std::vector<AssetHistory> buildAllFromRows(std::vector<std::optional<HistoryRow>> rows,
+                                           const JudgementCriteria& criteria);
 
 // A log read for its history: the head and only the samples its kind's figures and verdicts
 // are taken from (the megohmmeter's first minute, the microohmmeter's last sample), so that
