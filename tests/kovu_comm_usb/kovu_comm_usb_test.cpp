@@ -261,7 +261,17 @@ TEST_F(KovuCommUsbLink, APortThatFailedOrBrokeIsRetriedWhileListed) {
     ASSERT_TRUE(waitForDevices(5));
     listEndpoints({});
     polls(2);
-    const std::size_t attempts = retryPauses(key).size();
+    // An attempt already on its way when the listing changed may still end and be logged on
+    // a loaded machine; then the attempts stop. Retrying pauses at most 160 ms, so 400 ms
+    // without one means the link has stopped, and it must stay stopped.
+    std::size_t attempts = retryPauses(key).size();
+    for (int waited = 0; waited < 5000; waited += 400) {
+        QTest::qWait(400);
+        const std::size_t now = retryPauses(key).size();
+        if (now == attempts)
+            break;
+        attempts = now;
+    }
     QTest::qWait(500);
     EXPECT_EQ(retryPauses(key).size(), attempts);
     EXPECT_EQ(_devices.size(), 5u);
