@@ -146,6 +146,37 @@ TEST_F(Cli, InspectHeadOnlyReadsTheHeadersAlone) {
 }
 
 // "--" ends the options: what follows is a file even when it looks like an option.
+// An answer that cannot be written (here to a device that is always full) is a failure with
+// its reason, not a success with a cut answer; a command that already failed keeps its status.
+TEST_F(Cli, AnAnswerThatCannotBeWrittenFailsWithItsReason) {
+    const QString log = megohmmeterLog();
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 1},
+        {{"show", "--json", log}, 1},
+        {{"history", "--json", _dir.path()}, 1},
+        {{"history"}, 2},  // a usage error stays one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(ZELMOR_CLI_PATH), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const std::string errors = process.readAllStandardError().toStdString();
+        if (c.exitCode == 1) {
+            EXPECT_NE(errors.find("the output could not be written: No space left on device"),
+                      std::string::npos)
+                << errors;
+        }
+    }
+}
+
 TEST_F(Cli, TwoDashesEndTheOptions) {
     const CliRun headOnly = runCli({"inspect", "--head-only", "--", megohmmeterLog()});
     EXPECT_EQ(headOnly.exitCode, 0) << headOnly.errors;

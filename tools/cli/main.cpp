@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <iostream>
 #include <string>
@@ -221,9 +223,10 @@ void printUsage() {
 
 }  // namespace zelmor::cli
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCommandLine(int argc, char** argv) {
     using namespace zelmor::cli;
-    zelmor::LocalTimeZone::pinZoneFile();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         printUsage();
@@ -301,4 +304,23 @@ int main(int argc, char** argv) {
     std::cerr << "zelmor-cli: unknown command '" << command << "'\n";
     printUsage();
     return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace zelmor::cli;
+    zelmor::LocalTimeZone::pinZoneFile();
+    const int status = runCommandLine(argc, argv);
+    // An answer that could not be written (a full disk behind a redirection) is a failure,
+    // whatever the command made of it: a script must not take a cut answer for a whole one.
+    errno = 0;
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0) {
+        std::cerr << "zelmor-cli: the output could not be written"
+                  << (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string())
+                  << '\n';
+        return status == kExitOk ? kExitFailed : status;
+    }
+    return status;
 }
