@@ -205,6 +205,18 @@ std::string signedText(double value, int decimals) {
     return (value < 0 ? "-" : "+") + text;
 }
 
+// A history of `kind` named `asset`, with its figures and the alert limits in force, and no
+// test yet.
+AssetHistory emptyHistory(DeviceTypeEnum kind, std::string asset,
+                          const JudgementCriteria& criteria) {
+    AssetHistory history;
+    history.kind = kind;
+    history.trend = criteria.trend;
+    history.asset = std::move(asset);
+    history.figures = AssetHistories::figuresOf(kind);
+    return history;
+}
+
 // A test's figures, calibration and time, for the history's row of it.
 AssetHistoryEntry entryOf(const std::vector<const FigureRow*>& rows, TestPtr test,
                           std::string file) {
@@ -429,12 +441,9 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
                std::tie(recorded[b], tests[b]->index, files[b]);
     });
 
-    history.kind = tests.front()->kind();
-    history.trend = criteria.trend;
-    history.asset = trimmedName(tests[order.back()]->name);
+    history = emptyHistory(tests.front()->kind(), trimmedName(tests[order.back()]->name),
+                           criteria);
     const std::vector<const FigureRow*> rows = rowsOf(history.kind);
-    for (const FigureRow* row : rows)
-        history.figures.push_back(row->figure);
 
     history.tests.reserve(order.size());
     for (std::size_t at : order) {
@@ -622,12 +631,8 @@ std::vector<AssetHistory> buildAllFromRows(std::vector<std::optional<HistoryRow>
         std::size_t to = from + 1;
         while (to < order.size() && groupOf(order[to]) == groupOf(order[from]))
             ++to;
-        AssetHistory history;
-        history.kind = rows[order[from]]->key.kind;
-        history.trend = criteria.trend;
-        history.asset = rows[order[to - 1]]->name;
-        for (const FigureRow* row : rowsOf(history.kind))
-            history.figures.push_back(row->figure);
+        AssetHistory history =
+            emptyHistory(rows[order[from]]->key.kind, rows[order[to - 1]]->name, criteria);
         history.limits.assign(history.figures.size(), std::nullopt);
         history.tests.reserve(to - from);
         for (std::size_t at = from; at < to; ++at) {

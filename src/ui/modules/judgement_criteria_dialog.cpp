@@ -95,7 +95,6 @@ CustomReactiveTextFormField* JudgementCriteriaDialog::numberField(const QString&
             return QStringLiteral("Informe um valor maior que zero");
         return QString();
     }));
-    _controls.push_back(control);
     // Labelled and as wide as the drop-downs beside it, so the form reads as one.
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
@@ -108,7 +107,7 @@ CustomReactiveTextFormField* JudgementCriteriaDialog::numberField(const QString&
         field->setHint(QStringLiteral("Não informado"));
     column->addWidget(field);
     addContent(holder);
-    _fields.emplace_back(holder, field);
+    _fields.push_back({control, holder, field});
     return field;
 }
 
@@ -230,15 +229,14 @@ void JudgementCriteriaDialog::save() {
     // Every field already shows its own message as it is typed. The first refused one is
     // brought into view and given the keyboard: on a low screen it may sit below the fold,
     // where a click on "Salvar" would otherwise seem to do nothing.
-    std::optional<std::size_t> firstRefused;
-    for (std::size_t i = 0; i < _controls.size(); ++i) {
-        if (!_controls[i]->validate() && !firstRefused)
-            firstRefused = i;
+    const NumberField* firstRefused = nullptr;
+    for (const NumberField& number : _fields) {
+        if (!number.control->validate() && firstRefused == nullptr)
+            firstRefused = &number;
     }
-    if (firstRefused) {
-        const auto& [holder, field] = _fields[*firstRefused];
-        contentScroll()->ensureWidgetVisible(holder, 0, kContentPadding);
-        field->lineEdit()->setFocus(Qt::OtherFocusReason);
+    if (firstRefused != nullptr) {
+        contentScroll()->ensureWidgetVisible(firstRefused->holder, 0, kContentPadding);
+        firstRefused->field->lineEdit()->setFocus(Qt::OtherFocusReason);
         return;
     }
     const auto number = [](FormControl* control) { return readNumber(control->value()); };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "core/judgement/judgement_criteria.h"
@@ -78,9 +77,13 @@ private:
     FormControl* _maxOhmsControl = nullptr;
     FormControl* _poleImbalanceControl = nullptr;
     FormControl* _trendControl = nullptr;
-    std::vector<FormControl*> _controls;
-    // Each control's field with its label, in the same order.
-    std::vector<std::pair<QWidget*, CustomReactiveTextFormField*>> _fields;
+    // Every number field, in the form's order: its control, and its field with its label.
+    struct NumberField {
+        FormControl* control;
+        QWidget* holder;
+        CustomReactiveTextFormField* field;
+    };
+    std::vector<NumberField> _fields;
     CustomButton* _save = nullptr;
 };
 
