@@ -20,6 +20,7 @@
 #include "report/report_composition.h"
 #include "report/report_fixtures.h"
 #include "support/alert_recorder.h"
+#include "support/log_capture.h"
 #include "support/full_disk.h"
 #include "support/test_record_builder.h"
 
@@ -429,11 +430,7 @@ TEST_F(PdfServiceTest, NoFolderShowsInvalidPathAndGeneratesNothing) {
 
 TEST_F(PdfServiceTest, WorkerFailureAnswersFailedAndReplacesTheWorker) {
     AlertRecorder alerts;
-    QStringList logged;
-    static QStringList* log = nullptr;
-    log = &logged;
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& message) { log->append(message); });
+    LogCapture logged;
 
     bool failNext = true;
     service.setComposer(
@@ -446,7 +443,6 @@ TEST_F(PdfServiceTest, WorkerFailureAnswersFailedAndReplacesTheWorker) {
     auto report = namedReport("Obra 7");
     service.generateReport(*report, DeviceTypeEnum::milliohmmeter);
     ASSERT_TRUE(finished.wait(20000));
-    qInstallMessageHandler(previous);
 
     const auto reply = finished.at(0).at(0).value<IsolateTaskModel>();
     EXPECT_EQ(reply.status, IsolateTaskStatusEnum::failed);
@@ -454,8 +450,7 @@ TEST_F(PdfServiceTest, WorkerFailureAnswersFailedAndReplacesTheWorker) {
     EXPECT_TRUE(launcher->opened.empty());
     EXPECT_TRUE(folderEntries(dir).isEmpty());
     EXPECT_FALSE(AppWrapCubit::instance().state().isLoading);
-    EXPECT_TRUE(logged.filter(QStringLiteral("PDFService Isolate Error ")).size() == 1)
-        << logged.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(logged.count("PDFService Isolate Error "), 1u) << logged.lines().size();
     ASSERT_TRUE(alerts.waitFor(1));
     EXPECT_EQ(alerts.alerts().back(),
               (AlertRecorder::Alert{ResponseStatusEnum::failed, "Falha ao gerar relatório"}));
@@ -471,23 +466,17 @@ TEST_F(PdfServiceTest, WorkerFailureAnswersFailedAndReplacesTheWorker) {
 // worker stays, and the screen shows the failure.
 TEST_F(PdfServiceTest, ARequestWithoutTestsAnswersFailedAndKeepsTheWorker) {
     AlertRecorder alerts;
-    QStringList logged;
-    static QStringList* log = nullptr;
-    log = &logged;
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& message) { log->append(message); });
+    LogCapture logged;
     QSignalSpy finished(&service, &PdfService::reportFinished);
     auto report = namedReport("Obra 7");
     report->tests.clear();
     service.generateReport(*report, DeviceTypeEnum::milliohmmeter);
     ASSERT_TRUE(finished.wait(20000));
-    qInstallMessageHandler(previous);
 
     const auto reply = finished.at(0).at(0).value<IsolateTaskModel>();
     EXPECT_EQ(reply.status, IsolateTaskStatusEnum::failed);
     EXPECT_EQ(PdfService::failureReason(reply), "a report needs at least one test");
-    EXPECT_TRUE(logged.filter(QStringLiteral("PDFService Isolate Error ")).isEmpty())
-        << logged.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(logged.count("PDFService Isolate Error "), 0u) << logged.lines().size();
     EXPECT_TRUE(folderEntries(dir).isEmpty());
     ASSERT_TRUE(alerts.waitFor(1));
     EXPECT_EQ(alerts.alerts().back(),

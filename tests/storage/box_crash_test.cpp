@@ -106,11 +106,7 @@ TEST(BoxCrash, FramesReportedAsWrittenSurviveAKillAtAnyMoment) {
             ASSERT_EQ(stored->as<std::string>(), value) << key;
         }
     }
-    const auto count = [&](const std::string& text) {
-        return std::count_if(log.lines().begin(), log.lines().end(), [&](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        });
-    };
+    const auto count = [&](const std::string& text) { return long(log.count(text)); };
     std::printf(
         "%zu frames reported in %d rounds, %zu keys; %ld opens cut a frame, %ld found an "
         "interrupted compaction\n",

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/log_capture.h"
+
 namespace zelmor::storage_test {
 
 namespace fs = std::filesystem;
@@ -59,38 +61,6 @@ private:
     QProcess _process;
 };
 
-// Collects the lines logged while it exists, as "category: text".
-class LogCapture {
-public:
-    LogCapture() : _previous(qInstallMessageHandler(&LogCapture::handle)) { current() = this; }
-    ~LogCapture() {
-        qInstallMessageHandler(_previous);
-        current() = nullptr;
-    }
-    const std::vector<std::string>& lines() const { return _lines; }
-    bool contains(const std::string& text) const {
-        for (const auto& line : _lines) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    static LogCapture*& current() {
-        static LogCapture* capture = nullptr;
-        return capture;
-    }
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (current() != nullptr) {
-            current()->_lines.push_back(std::string(context.category ? context.category : "") +
-                                        ": " + message.toStdString());
-        }
-    }
-
-    QtMessageHandler _previous;
-    std::vector<std::string> _lines;
-};
+using zelmor::LogCapture;
 
 }  // namespace zelmor::storage_test
