@@ -176,27 +176,31 @@ void BM_AllLogsBytesFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_AllLogsBytesFloor)->Unit(benchmark::kMillisecond);
 
-// The command's work without its process: every log read for its history on two threads,
-// grouped, and written as JSON in blocks, as the command writes it, to /dev/null.
+// The command's work without its process and its folder walk: every log read for its history on
+// two threads, grouped, and each history written as JSON in blocks as it is made, as the command
+// writes it, to /dev/null.
 void BM_HistoryJsonInProcess(benchmark::State& state) {
     const Folder& f = folder();
     const std::vector<std::string> files(f.paths.begin(),
                                          f.paths.begin() + kAssets * kTestsPerAsset);
+    // As a folder's listing gives them.
+    const std::vector<TestLogFile::Origin> listed(files.size(), TestLogFile::Origin::listed);
     std::FILE* const sink = std::fopen("/dev/null", "w");
     for (auto _ : state) {
         std::vector<std::string> failures;
-        const auto histories = AssetHistories::buildAllFromRows(
-            AssetHistories::readRowsForHistory(files, {}, failures, 2), {});
+        std::vector<std::string> paths = files;
+        auto rows = AssetHistories::readRowsForHistory(paths, listed, {}, failures, 2);
         constexpr std::size_t kBlock = 64 * 1024;
         std::string block;
         block.reserve(2 * kBlock);
-        for (const AssetHistory& history : histories) {
-            history.appendJson(block);
-            if (block.size() >= kBlock) {
-                std::fwrite(block.data(), 1, block.size(), sink);
-                block.clear();
-            }
-        }
+        AssetHistories::eachHistoryFromRows(
+            std::move(rows), std::move(paths), {}, [&](AssetHistory&& history) {
+                history.appendJson(block);
+                if (block.size() >= kBlock) {
+                    std::fwrite(block.data(), 1, block.size(), sink);
+                    block.clear();
+                }
+            });
         std::fwrite(block.data(), 1, block.size(), sink);
     }
     std::fclose(sink);

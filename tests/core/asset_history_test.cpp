@@ -456,14 +456,24 @@ TEST(AssetHistory, LogsReadForTheirHistoryGiveTheWholeLogsHistory) {
         const AssetHistory unjudged =
             AssetHistories::build(read, files, {}, AssetHistories::Verdicts::skip);
         EXPECT_EQ(unjudged.toJson(), whole.toJson());
-        // Turned into rows as they are read, their tests freed at once: the same history.
-        const std::vector<AssetHistory> fromRows = AssetHistories::buildAllFromRows(
-            AssetHistories::readRowsForHistory(files, {}, failures, 2), {});
-        ASSERT_EQ(fromRows.size(), 1u);
-        EXPECT_EQ(fromRows[0].toJson(), whole.toJson());
-        EXPECT_EQ(fromRows[0].limits.size(), whole.limits.size());
-        for (std::size_t f = 0; f < whole.limits.size(); ++f)
-            EXPECT_EQ(fromRows[0].limits[f].has_value(), whole.limits[f].has_value());
+        // Turned into rows as they are read, their tests freed at once: the same history,
+        // whether the logs were named or listed by their folder (their length then learnt from
+        // a short read, or asked when a log is longer than one read).
+        for (const auto origin : {TestLogFile::Origin::named, TestLogFile::Origin::listed}) {
+            const std::vector<TestLogFile::Origin> origins(files.size(), origin);
+            const std::vector<AssetHistory> fromRows = AssetHistories::buildAllFromRows(
+                AssetHistories::readRowsForHistory(files, origins, {}, failures, 2), files, {});
+            ASSERT_EQ(fromRows.size(), 1u);
+            EXPECT_EQ(fromRows[0].toJson(), whole.toJson());
+            EXPECT_EQ(fromRows[0].limits.size(), whole.limits.size());
+            for (std::size_t f = 0; f < whole.limits.size(); ++f)
+                EXPECT_EQ(fromRows[0].limits[f].has_value(), whole.limits[f].has_value());
+            EXPECT_EQ(AssetHistories::build(AssetHistories::readAllForHistory(
+                                                files, origins, failures, 2),
+                                            files, {})
+                          .toJson(),
+                      whole.toJson());
+        }
     }
     // Several assets and kinds at once, with logs that cannot be read among them: grouped,
     // named and ordered as buildAll does with whole tests, under edited alert limits.
@@ -489,13 +499,14 @@ TEST(AssetHistory, LogsReadForTheirHistoryGiveTheWholeLogsHistory) {
                  tests, readable, criteria, AssetHistories::Verdicts::skip))
             history.appendJson(expected);
         std::vector<std::string> failures;
-        auto rows = AssetHistories::readRowsForHistory(files, criteria, failures, 2);
+        const std::vector<TestLogFile::Origin> listed(files.size(), TestLogFile::Origin::listed);
+        auto rows = AssetHistories::readRowsForHistory(files, listed, criteria, failures, 2);
         EXPECT_FALSE(rows.back().has_value());
         EXPECT_FALSE(failures.back().empty());
         std::string fromRows;
-        for (const AssetHistory& history :
-             AssetHistories::buildAllFromRows(std::move(rows), criteria))
-            history.appendJson(fromRows);
+        AssetHistories::eachHistoryFromRows(
+            std::move(rows), files, criteria,
+            [&](AssetHistory&& history) { history.appendJson(fromRows); });
         EXPECT_EQ(fromRows, expected);
     }
     // A file that is not a log is named, and the others are read.

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <QDateTime>
 
 #include "core/adapters/test_file_adapter.h"
+#include "core/adapters/test_log_file.h"
 #include "core/error_message.h"
 #include "domain/models/test_ground_meter_model.h"
 #include "domain/models/test_megohmmeter_model.h"
@@ -390,6 +392,64 @@ TEST_F(TestLogFiles, ReadsOnlyRegularFilesAndJudgesALogBeforeItsBody) {
                        "than 33554432 bytes (32 MiB)");
     // Its head is still read, as a folder scan does.
     EXPECT_EQ(TestFileAdapter::readHeadFromFile(padded)->kind(), DeviceTypeEnum::megohmmeter);
+}
+
+// A log its folder listed as a regular file is read without asking what it is: the same
+// records as from a named log, and what took its place meanwhile fails as clearly and as fast.
+TEST_F(TestLogFiles, AListedLogReadsAsANamedOne) {
+    using Origin = TestLogFile::Origin;
+    using Wanted = TestFileAdapter::SamplesWanted;
+    auto firstMinute = [](DeviceTypeEnum) { return Wanted{Wanted::Part::untilSeconds, 60}; };
+    auto last = [](DeviceTypeEnum) { return Wanted{Wanted::Part::last, 0}; };
+    auto all = [](DeviceTypeEnum) { return Wanted{}; };
+    const auto read = [](const std::filesystem::path& path, Origin origin,
+                         Wanted (*wanted)(DeviceTypeEnum)) {
+        TestLogFile input(AT_FDCWD, path.c_str(), path.native(), origin);
+        Json record = TestFileAdapter::loadPartFromLog(input, wanted)->toJson();
+        // What a read makes afresh: record ids and the clock at reading.
+        record.erase("id");
+        record.erase("updatedAt");
+        record["device"]["calibration"].erase("id");
+        record["device"]["system"].erase("currentTime");
+        return record;
+    };
+    Log longRun = Log::megohmmeter();
+    for (std::uint16_t t = 0; t < 600; ++t)
+        longRun.megohmmeterEntry(1e9F + t, 1e-6F, 1000.0F, t);
+    Log micro = Log::microohmmeter();
+    for (std::uint32_t t = 0; t < 400; ++t)
+        micro.microohmmeterEntry(t, 100.0F + float(t), 1000.0F);
+    // 280 samples make a log of one read exactly, with no sample at a minute yet.
+    Log slowStart = Log::megohmmeter();
+    for (std::uint16_t t = 0; t < 280; ++t)
+        slowStart.megohmmeterEntry(1e9F, 1e-6F, 1000.0F, std::uint16_t(t / 5));
+    // Shorter than one read, longer (its length asked), and exactly one read long.
+    const std::vector<std::pair<std::filesystem::path, Wanted (*)(DeviceTypeEnum)>> logs = {
+        {write("short.LOG", Log::megohmmeter().megohmmeterEntry(1e9F, 1e-6F, 1000.0F, 61)),
+         firstMinute},
+        {write("long.LOG", longRun), firstMinute},
+        {write("micro.LOG", micro), last},
+        {write("ttr.LOG", Log::ttr().f32At(144, 0.25F)), all},
+        {write("page.LOG", slowStart), firstMinute},
+    };
+    ASSERT_EQ(std::filesystem::file_size(logs[4].first), 4096u);
+    ASSERT_GT(std::filesystem::file_size(logs[1].first), 4096u);
+    ASSERT_GT(std::filesystem::file_size(logs[2].first), 4096u);
+    for (const auto& [path, wanted] : logs) {
+        SCOPED_TRACE(path.filename().string());
+        EXPECT_EQ(read(path, Origin::listed, wanted), read(path, Origin::named, wanted));
+    }
+
+    // Too long for any instrument: refused alike, its length asked once the first read is full.
+    const auto padded = write("padded.LOG", longRun);
+    std::filesystem::resize_file(padded, 200ULL << 20);
+    EXPECT_EQ(errorMessageOf<FormatError>([&] { read(padded, Origin::listed, all); }),
+              errorMessageOf<FormatError>([&] { read(padded, Origin::named, all); }));
+    // A FIFO in a listed log's place never waits for a writer: it has no log in it.
+    const auto fifo = _dir / "fifo.LOG";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(errorMessageOf<FormatError>([&] { read(fifo, Origin::listed, all); }),
+              "file too short: the test-log magic needs 5 bytes, the file has 0");
 }
 
 TEST_F(TestLogFiles, LoadsTheDataIntoTheHeadRecordKeepingItsIdentity) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "cli_common.h"
 #include "core/adapters/test_file_adapter.h"
@@ -153,18 +154,20 @@ int runHistory(const std::vector<std::string>& args) {
 
     // Every log first, then one read of all of them over the machine's cores: of each only the
     // head and the samples its figures are taken from.
+    using Origin = TestLogFile::Origin;
     std::vector<std::string> logs;
-    std::vector<bool> named;  // given on the command line: it must be read
+    // Named on the command line (it must be read), or listed by a folder as a regular file.
+    std::vector<Origin> origins;
     for (const std::string& given : parsed->files) {
         std::error_code error;
         if (fs::is_directory(given, error)) {
             if (!listLogs(given, logs))
                 return kExitFailed;
-            named.resize(logs.size(), false);
+            origins.resize(logs.size(), Origin::listed);
             continue;
         }
         logs.push_back(given);
-        named.push_back(true);
+        origins.push_back(Origin::named);
     }
     FormattingLocale::setCurrent("pt_BR");
     const bool json = parsed->has("--json");
@@ -172,7 +175,7 @@ int runHistory(const std::vector<std::string>& args) {
     std::vector<std::string> failures;
     // A log that cannot be read: false once the command must stop.
     const auto reportFailure = [&](std::size_t i) {
-        if (named[i]) {
+        if (origins[i] == Origin::named) {
             std::cerr << "zelmor-cli history: " << logs[i] << ": " << failures[i] << '\n';
             return false;
         }
@@ -185,33 +188,34 @@ int runHistory(const std::vector<std::string>& args) {
         // The JSON has no verdicts: each log becomes its history's row as it is read, and its
         // test is freed at once.
         std::vector<std::optional<AssetHistories::HistoryRow>> read =
-            AssetHistories::readRowsForHistory(logs, criteria, failures, threads);
+            AssetHistories::readRowsForHistory(logs, origins, criteria, failures, threads);
         for (std::size_t i = 0; i < logs.size(); ++i) {
             if (!read[i] && !reportFailure(i))
                 return kExitFailed;
         }
-        const std::vector<AssetHistory> histories =
-            AssetHistories::buildAllFromRows(std::move(read), criteria);
-        // Written in blocks as it is made: the whole answer over thousands of logs runs to
-        // megabytes, which one string would keep growing and copying.
+        // Each history written as it is made, in blocks, and let go: the whole answer over
+        // thousands of logs runs to megabytes, which one string would keep growing and copying.
         constexpr std::size_t kBlock = 64 * 1024;
         std::string block = "[";
         block.reserve(2 * kBlock);
-        for (std::size_t i = 0; i < histories.size(); ++i) {
-            if (i > 0)
-                block += ',';
-            histories[i].appendJson(block);
-            if (block.size() >= kBlock) {
-                std::cout.write(block.data(), std::streamsize(block.size()));
-                block.clear();
-            }
-        }
+        bool first = true;
+        AssetHistories::eachHistoryFromRows(
+            std::move(read), std::move(logs), criteria, [&](AssetHistory&& history) {
+                if (!std::exchange(first, false))
+                    block += ',';
+                history.appendJson(block);
+                if (block.size() >= kBlock) {
+                    std::cout.write(block.data(), std::streamsize(block.size()));
+                    block.clear();
+                }
+            });
         block += "]\n";
         std::cout.write(block.data(), std::streamsize(block.size()));
         return kExitOk;
     }
 
-    std::vector<TestPtr> read = AssetHistories::readAllForHistory(logs, failures, threads);
+    std::vector<TestPtr> read =
+        AssetHistories::readAllForHistory(logs, origins, failures, threads);
     std::vector<TestPtr> tests;
     std::vector<std::string> files;
     tests.reserve(read.size());

@@ -222,8 +222,9 @@ TestPtr TestFileAdapter::loadPartFromLog(TestLogFile& input,
     // records its first minute in under a kilobyte. A shorter log is asked for its length
     // exactly, so that the one read does not need a second to find the end.
     constexpr std::size_t kFirstRead = 4096;
-    std::vector<std::uint8_t> bytes(input.size() > 0 && input.size() < kFirstRead ? input.size()
-                                                                                  : kFirstRead);
+    const std::uint64_t knownSize = input.knownSize().value_or(0);
+    std::vector<std::uint8_t> bytes(knownSize > 0 && knownSize < kFirstRead ? knownSize
+                                                                             : kFirstRead);
     bytes.resize(input.readInto(bytes));
     TestPtr test = readHeadFromBytes(bytes);
     const TestKindEntry& entry = kindEntry(test->kind());

@@ -1,6 +1,7 @@
 #include "core/adapters/test_log_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,15 +20,45 @@ namespace zelmor {
 TestLogFile::TestLogFile(const std::filesystem::path& path)
     : TestLogFile(AT_FDCWD, path.c_str(), path.native()) {}
 
-TestLogFile::TestLogFile(int folder, const char* name, std::string_view path) : _path(path) {
+TestLogFile::TestLogFile(int folder, const char* name, std::string_view path, Origin origin)
+    : _path(path) {
     if (path.empty()) {
         throw StateError("cannot open a test log: the path is empty");
     }
     std::string reason;
-    _fd = openRegularFileAt(folder, name, O_RDONLY, reason, _size);
+    if (origin == Origin::named) {
+        std::uint64_t size = 0;
+        _fd = openRegularFileAt(folder, name, O_RDONLY, reason, size);
+        _size = size;
+    } else {
+        // O_NONBLOCK as for a named file: should something else have taken the listed file's
+        // place, reading it can fail but never wait.
+        do {
+            _fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        } while (_fd < 0 && errno == EINTR);
+        if (_fd < 0) {
+            reason = std::strerror(errno);
+        }
+    }
     if (_fd < 0) {
         throw StateError("cannot open test log " + std::string(_path) + ": " + reason);
     }
+}
+
+std::uint64_t TestLogFile::size() {
+    if (!_size) {
+        struct stat status {};
+        if (::fstat(_fd, &status) != 0) {
+            fail("cannot read", errno);
+        }
+        if (!S_ISREG(status.st_mode)) {
+            throw StateError("cannot open test log " + std::string(_path) +
+                             ": not a regular file (" +
+                             std::string(fileTypeName(status.st_mode)) + ")");
+        }
+        _size = static_cast<std::uint64_t>(status.st_size);
+    }
+    return *_size;
 }
 
 TestLogFile::~TestLogFile() {
@@ -40,10 +71,22 @@ void TestLogFile::fail(const char* what, int error) const {
 }
 
 std::size_t TestLogFile::readInto(std::span<std::uint8_t> buffer) {
-    const std::int64_t read = readFully(_fd, buffer);
+    std::int64_t read;
+    if (_size) {
+        read = readFully(_fd, buffer);
+    } else {
+        // One read: one that stops short has met the end, which a second would only confirm.
+        do {
+            read = ::read(_fd, buffer.data(), buffer.size());
+        } while (read < 0 && errno == EINTR);
+        if (read >= 0 && static_cast<std::size_t>(read) < buffer.size()) {
+            _size = _position + static_cast<std::uint64_t>(read);
+        }
+    }
     if (read < 0) {
         fail("cannot read", errno);
     }
+    _position += static_cast<std::uint64_t>(read);
     return static_cast<std::size_t>(read);
 }
 
@@ -77,11 +120,12 @@ std::vector<std::uint8_t> TestLogFile::readWholeLog() {
                            " bytes long; no instrument records a test of more than " +
                            std::to_string(kMaxLogBytes) + " bytes (32 MiB)");
     };
-    if (_size > kMaxLogBytes) {
-        throw tooLarge(_size);
+    const std::uint64_t length = size();
+    if (length > kMaxLogBytes) {
+        throw tooLarge(length);
     }
     // The length is a hint only: a file that grows meanwhile is read to its end, up to the limit.
-    bytes.resize(std::max<std::uint64_t>(_size, head) + 1);
+    bytes.resize(std::max<std::uint64_t>(length, head) + 1);
     std::size_t used = head + readInto(std::span(bytes).subspan(head));
     while (used == bytes.size() && used <= kMaxLogBytes) {
         bytes.resize(std::min<std::uint64_t>(bytes.size() * 2, kMaxLogBytes + 1));

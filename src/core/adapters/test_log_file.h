@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -21,10 +22,18 @@ public:
     // single test can never exceed. A million megohmmeter samples take 14 MB.
     static constexpr std::uint64_t kMaxLogBytes = 32ULL * 1024 * 1024;
 
+    // How the reader came to the file. One it was told of is checked to be a regular file when
+    // it is opened. One its folder listed as a regular file is not asked again: its length is
+    // learnt from a read that stops short (a regular file's read stops short only at its end),
+    // or asked only when a reader needs it. Over a folder of thousands of logs, most of them
+    // shorter than their first read, that is one call less per log.
+    enum class Origin { named, listed };
+
     explicit TestLogFile(const std::filesystem::path& path);
     // The log `name` in the open folder `folder` (AT_FDCWD: the working folder); `path` names
     // it in messages.
-    TestLogFile(int folder, const char* name, std::string_view path);
+    TestLogFile(int folder, const char* name, std::string_view path,
+                Origin origin = Origin::named);
     ~TestLogFile();
     TestLogFile(const TestLogFile&) = delete;
     TestLogFile& operator=(const TestLogFile&) = delete;
@@ -35,8 +44,11 @@ public:
     // Reads from `offset` until `buffer` is full or the file ends, without moving on; returns
     // the count read.
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> buffer);
-    // The length the file had when it was opened.
-    std::uint64_t size() const { return _size; }
+    // The length the file had when it was opened; for a listed file, where its end was met, or
+    // else its length now (a file found not to be regular then is a StateError).
+    std::uint64_t size();
+    // The length if it is known without asking the system.
+    std::optional<std::uint64_t> knownSize() const { return _size; }
     std::string_view path() const { return _path; }
 
     // The whole log from its start: the magic is checked on the first bytes, then the length
@@ -48,7 +60,8 @@ private:
 
     std::string_view _path;  // for messages only; outlives this object
     int _fd = -1;
-    std::uint64_t _size = 0;
+    std::optional<std::uint64_t> _size;
+    std::uint64_t _position = 0;  // of the next readInto
 };
 
 }  // namespace zelmor

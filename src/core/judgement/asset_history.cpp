@@ -223,6 +223,7 @@ AssetHistoryEntry entryOf(const std::vector<const FigureRow*>& rows, TestPtr tes
     AssetHistoryEntry entry;
     entry.file = std::move(file);
     entry.createdAt = test->createdAt;
+    entry.values.reserve(rows.size());
     for (const FigureRow* row : rows)
         entry.values.push_back(row->read(*test));
     if (test->kind() == DeviceTypeEnum::megohmmeter) {
@@ -237,11 +238,12 @@ AssetHistoryEntry entryOf(const std::vector<const FigureRow*>& rows, TestPtr tes
 // Each test's change from the last one before it that has the figure, and its alerts, once
 // the tests are in order and the limits known.
 void addChanges(AssetHistory& history, const JudgementCriteria& criteria) {
+    for (AssetHistoryEntry& entry : history.tests)
+        entry.changes.assign(history.figures.size(), std::nullopt);
     for (std::size_t f = 0; f < history.figures.size(); ++f) {
         const TrendFigure& figure = history.figures[f];
         std::optional<double> previous;
         for (AssetHistoryEntry& entry : history.tests) {
-            entry.changes.push_back(std::nullopt);
             const std::optional<double> value = entry.values[f];
             if (!value)
                 continue;
@@ -496,10 +498,10 @@ public:
     LogFolder& operator=(const LogFolder&) = delete;
     ~LogFolder() { close(); }
 
-    TestPtr read(const std::string& path) {
+    TestPtr read(const std::string& path, TestLogFile::Origin origin) {
         const std::size_t slash = path.rfind('/');
         if (slash == std::string::npos || slash + 1 == path.size())
-            return readAt(AT_FDCWD, path.c_str(), path);
+            return readAt(AT_FDCWD, path.c_str(), path, origin);
         const std::string_view folder(path.data(), slash == 0 ? 1 : slash);
         if (_fd < 0 || folder != _folder) {
             close();
@@ -508,13 +510,14 @@ public:
         }
         // A folder that cannot be opened leaves the whole path to the log's own reasons.
         if (_fd < 0)
-            return readAt(AT_FDCWD, path.c_str(), path);
-        return readAt(_fd, path.c_str() + slash + 1, path);
+            return readAt(AT_FDCWD, path.c_str(), path, origin);
+        return readAt(_fd, path.c_str() + slash + 1, path, origin);
     }
 
 private:
-    static TestPtr readAt(int folder, const char* name, const std::string& path) {
-        TestLogFile input(folder, name, path);
+    static TestPtr readAt(int folder, const char* name, const std::string& path,
+                          TestLogFile::Origin origin) {
+        TestLogFile input(folder, name, path, origin);
         return TestFileAdapter::loadPartFromLog(input, samplesFor);
     }
     void close() {
@@ -531,9 +534,11 @@ const std::string& nativeOf(const std::filesystem::path& path) { return path.nat
 const std::string& nativeOf(const std::string& path) { return path; }
 
 // Each log read and handed with its place to `make`, whose answers come back in the logs'
-// order; a log that cannot be read (or made) has none and its reason in `failures`.
+// order; a log that cannot be read (or made) has none and its reason in `failures`. `origins`
+// says how each log was come to; none: all were named.
 template <typename Logs, typename Make>
-auto readAll(const Logs& logs, std::vector<std::string>& failures, unsigned threads, Make make) {
+auto readAll(const Logs& logs, std::span<const TestLogFile::Origin> origins,
+             std::vector<std::string>& failures, unsigned threads, Make make) {
     using Made = decltype(make(TestPtr(), std::size_t{0}));
     std::vector<Made> made(logs.size());
     failures.assign(logs.size(), std::string());
@@ -547,7 +552,10 @@ auto readAll(const Logs& logs, std::vector<std::string>& failures, unsigned thre
         for (std::size_t from; (from = next.fetch_add(kRun)) < logs.size();) {
             for (std::size_t i = from; i < std::min(logs.size(), from + kRun); ++i) {
                 try {
-                    made[i] = make(folder.read(nativeOf(logs[i])), i);
+                    made[i] = make(folder.read(nativeOf(logs[i]),
+                                               i < origins.size() ? origins[i]
+                                                                  : TestLogFile::Origin::named),
+                                   i);
                 } catch (const std::exception& error) {
                     failures[i] = error.what();
                 } catch (...) {
@@ -567,28 +575,29 @@ auto readAll(const Logs& logs, std::vector<std::string>& failures, unsigned thre
 }
 
 template <typename Logs>
-std::vector<TestPtr> readAll(const Logs& logs, std::vector<std::string>& failures,
-                             unsigned threads) {
-    return readAll(logs, failures, threads, [](TestPtr test, std::size_t) { return test; });
+std::vector<TestPtr> readAll(const Logs& logs, std::span<const TestLogFile::Origin> origins,
+                             std::vector<std::string>& failures, unsigned threads) {
+    return readAll(logs, origins, failures, threads,
+                   [](TestPtr test, std::size_t) { return test; });
 }
 
 }  // namespace
 
 std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>& logs,
                                        std::vector<std::string>& failures, unsigned threads) {
-    return readAll(logs, failures, threads);
+    return readAll(logs, {}, failures, threads);
 }
 
 std::vector<TestPtr> readAllForHistory(std::span<const std::string> logs,
+                                       std::span<const TestLogFile::Origin> origins,
                                        std::vector<std::string>& failures, unsigned threads) {
-    return readAll(logs, failures, threads);
+    return readAll(logs, origins, failures, threads);
 }
 
-std::vector<std::optional<HistoryRow>> readRowsForHistory(std::span<const std::string> logs,
-                                                          const JudgementCriteria& criteria,
-                                                          std::vector<std::string>& failures,
-                                                          unsigned threads) {
-    return readAll(logs, failures, threads, [&](TestPtr test, std::size_t at) {
+std::vector<std::optional<HistoryRow>> readRowsForHistory(
+    std::span<const std::string> logs, std::span<const TestLogFile::Origin> origins,
+    const JudgementCriteria& criteria, std::vector<std::string>& failures, unsigned threads) {
+    return readAll(logs, origins, failures, threads, [&](TestPtr test, std::size_t) {
         const std::vector<const FigureRow*> figures = rowsOf(test->kind());
         HistoryRow row;
         row.key = AssetKey::of(*test);
@@ -597,15 +606,18 @@ std::vector<std::optional<HistoryRow>> readRowsForHistory(std::span<const std::s
         row.index = test->index;
         for (const FigureRow* figure : figures)
             row.limits.push_back(limitFrom(*figure, *test, criteria));
-        row.entry = entryOf(figures, std::move(test), logs[at]);
+        // The file joins it when the histories are built: no copy of each path.
+        row.entry = entryOf(figures, std::move(test), std::string());
         // The model goes here, on the thread that read it, while its memory is still warm.
         row.entry.test.reset();
         return std::optional<HistoryRow>(std::move(row));
     });
 }
 
-std::vector<AssetHistory> buildAllFromRows(std::vector<std::optional<HistoryRow>> rows,
-                                           const JudgementCriteria& criteria) {
+void eachHistoryFromRows(std::vector<std::optional<HistoryRow>> rows,
+                         std::vector<std::string> files, const JudgementCriteria& criteria,
+                         const std::function<void(AssetHistory&&)>& take) {
+    files.resize(rows.size());
     // Grouped and ordered as buildAll groups and build orders whole tests, by one sort of the
     // rows' places: the rows themselves move once, into their history.
     std::vector<std::size_t> order;
@@ -623,10 +635,9 @@ std::vector<AssetHistory> buildAllFromRows(std::vector<std::optional<HistoryRow>
             return group < other;
         const HistoryRow& x = *rows[a];
         const HistoryRow& y = *rows[b];
-        return std::tie(x.recordedMs, x.index, x.entry.file) <
-               std::tie(y.recordedMs, y.index, y.entry.file);
+        return std::tie(x.recordedMs, x.index, files[a]) <
+               std::tie(y.recordedMs, y.index, files[b]);
     });
-    std::vector<AssetHistory> histories;
     for (std::size_t from = 0; from < order.size();) {
         std::size_t to = from + 1;
         while (to < order.size() && groupOf(order[to]) == groupOf(order[from]))
@@ -642,11 +653,20 @@ std::vector<AssetHistory> buildAllFromRows(std::vector<std::optional<HistoryRow>
                     history.limits[f] = row.limits[f];
             }
             history.tests.push_back(std::move(row.entry));
+            history.tests.back().file = std::move(files[order[at]]);
         }
         addChanges(history, criteria);
-        histories.push_back(std::move(history));
+        take(std::move(history));
         from = to;
     }
+}
+
+std::vector<AssetHistory> buildAllFromRows(std::vector<std::optional<HistoryRow>> rows,
+                                           std::vector<std::string> files,
+                                           const JudgementCriteria& criteria) {
+    std::vector<AssetHistory> histories;
+    eachHistoryFromRows(std::move(rows), std::move(files), criteria,
+                        [&](AssetHistory&& history) { histories.push_back(std::move(history)); });
     return histories;
 }
 

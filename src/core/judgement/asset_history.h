@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include <QDateTime>
 
+#include "core/adapters/test_log_file.h"
 #include "core/judgement/judgement_criteria.h"
 #include "core/judgement/test_judgement.h"
 #include "domain/models/test_model.h"
@@ -134,21 +136,30 @@ struct HistoryRow {
     std::string name;  // trimmed, as the test wrote it
     qint64 recordedMs = 0;
     std::int64_t index = 0;
-    // Its figures, calibration and time (no test, no changes or alerts yet).
+    // Its figures, calibration and time (no test, file, changes or alerts yet).
     AssetHistoryEntry entry;
     // Per figure, the verdicts' limit as this test alone gives it.
     std::vector<std::optional<TrendLimit>> limits;
 };
 
 // Each log read for its history and turned into its row on `threads` threads, the test freed
-// at once; a log that cannot be read has no row and its reason is in `failures`.
-std::vector<std::optional<HistoryRow>> readRowsForHistory(std::span<const std::string> logs,
-                                                          const JudgementCriteria& criteria,
-                                                          std::vector<std::string>& failures,
-                                                          unsigned threads);
-// buildAll over rows, with no verdicts: the same histories, tests without their models.
-// Rows that are none (logs that could not be read) are left out.
+// at once; a log that cannot be read has no row and its reason is in `failures`. `origins`
+// says, at the logs' places, how each was come to (TestLogFile::Origin); none: all were named.
+// A row's entry has no file yet: the histories are given their files when they are built.
+std::vector<std::optional<HistoryRow>> readRowsForHistory(
+    std::span<const std::string> logs, std::span<const TestLogFile::Origin> origins,
+    const JudgementCriteria& criteria, std::vector<std::string>& failures, unsigned threads);
+// buildAll over rows, with no verdicts: the same histories, tests without their models, each
+// handed to `take` as soon as it is made, in buildAll's order. `files` are the logs the rows
+// were read from, at the rows' places; each becomes its entry's file. Rows that are none (logs
+// that could not be read) are left out. Thousands of logs' histories need not all be kept: the
+// command line writes each and lets it go.
+void eachHistoryFromRows(std::vector<std::optional<HistoryRow>> rows,
+                         std::vector<std::string> files, const JudgementCriteria& criteria,
+                         const std::function<void(AssetHistory&&)>& take);
+// The same histories kept, in that order.
 std::vector<AssetHistory> buildAllFromRows(std::vector<std::optional<HistoryRow>> rows,
+                                           std::vector<std::string> files,
                                            const JudgementCriteria& criteria);
 
 // A log read for its history: the head and only the samples its kind's figures and verdicts
@@ -161,6 +172,7 @@ TestPtr readForHistory(const std::filesystem::path& log);
 std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>& logs,
                                        std::vector<std::string>& failures, unsigned threads);
 std::vector<TestPtr> readAllForHistory(std::span<const std::string> logs,
+                                       std::span<const TestLogFile::Origin> origins,
                                        std::vector<std::string>& failures, unsigned threads);
 
 // The local logs of the asset that `of` belongs to, from the heads the test file service's
