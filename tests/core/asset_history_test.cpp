@@ -501,7 +501,7 @@ TEST(AssetHistory, LogsReadForTheirHistoryGiveTheWholeLogsHistory) {
         std::vector<std::string> failures;
         const std::vector<TestLogFile::Origin> listed(files.size(), TestLogFile::Origin::listed);
         auto rows = AssetHistories::readRowsForHistory(files, listed, criteria, failures, 2);
-        EXPECT_FALSE(rows.back().has_value());
+        EXPECT_EQ(rows.back(), nullptr);
         EXPECT_FALSE(failures.back().empty());
         std::string fromRows;
         AssetHistories::eachHistoryFromRows(

@@ -187,7 +187,7 @@ int runHistory(const std::vector<std::string>& args) {
     if (json) {
         // The JSON has no verdicts: each log becomes its history's row as it is read, and its
         // test is freed at once.
-        std::vector<std::optional<AssetHistories::HistoryRow>> read =
+        AssetHistories::HistoryRows read =
             AssetHistories::readRowsForHistory(logs, origins, criteria, failures, threads);
         for (std::size_t i = 0; i < logs.size(); ++i) {
             if (!read[i] && !reportFailure(i))

@@ -38,9 +38,17 @@ std::int64_t _getIntFromByteList(Bytes bytes) {
 }
 
 double getDoubleFromByteList(Bytes bytes) {
-    std::array<std::uint8_t, 4> padded{};
-    std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), padded.size()), padded.begin());
-    const auto bits = static_cast<std::uint32_t>(littleEndian(padded));
+    std::uint32_t bits = 0;
+    if (bytes.size() >= 4 && std::endian::native == std::endian::little) {
+        // One load where the host is little-endian like the logs: thousands of logs hold
+        // hundreds of these each.
+        std::memcpy(&bits, bytes.data(), sizeof bits);
+    } else {
+        std::array<std::uint8_t, 4> padded{};
+        std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), padded.size()),
+                    padded.begin());
+        bits = static_cast<std::uint32_t>(littleEndian(padded));
+    }
     return static_cast<double>(std::bit_cast<float>(bits));
 }
 

@@ -113,16 +113,37 @@ TestFileAdapter::SamplesWanted samplesFor(DeviceTypeEnum kind) {
     return {Part::all, 0};
 }
 
-std::vector<const FigureRow*> rowsOf(DeviceTypeEnum kind) {
-    std::vector<const FigureRow*> rows;
-    for (const FigureRow& row : kFigures) {
-        if (row.kind == kind)
-            rows.push_back(&row);
-    }
-    return rows;
+// Asked once for each of thousands of logs: made once per kind.
+const std::vector<const FigureRow*>& rowsOf(DeviceTypeEnum kind) {
+    static const std::map<DeviceTypeEnum, std::vector<const FigureRow*>> byKind = [] {
+        std::map<DeviceTypeEnum, std::vector<const FigureRow*>> made;
+        for (const FigureRow& row : kFigures)
+            made[row.kind].push_back(&row);
+        return made;
+    }();
+    static const std::vector<const FigureRow*> none;
+    const auto found = byKind.find(kind);
+    return found == byKind.end() ? none : found->second;
+}
+
+// Names typed on an instrument's keypad are plain ASCII, where trimming Qt's blanks byte by
+// byte is what Qt's trimming gives; a scan of thousands of logs names and keys each. None for
+// a name that is not ASCII.
+std::optional<std::string_view> trimmedAscii(std::string_view name) {
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (!std::all_of(name.begin(), name.end(), isAscii))
+        return std::nullopt;
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!name.empty() && blank(name.front()))
+        name.remove_prefix(1);
+    while (!name.empty() && blank(name.back()))
+        name.remove_suffix(1);
+    return name;
 }
 
 std::string trimmedName(std::string_view name) {
+    if (const std::optional<std::string_view> ascii = trimmedAscii(name))
+        return std::string(*ascii);
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))
         .trimmed()
         .toStdString();
@@ -262,16 +283,9 @@ void addChanges(AssetHistory& history, const JudgementCriteria& criteria) {
 }  // namespace
 
 AssetKey AssetKey::of(DeviceTypeEnum kind, std::string_view testName) {
-    // Names typed on an instrument's keypad are plain ASCII, where trimming Qt's blanks and
-    // folding case byte by byte is what Unicode gives; a scan of thousands of logs keys each.
-    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    if (std::all_of(testName.begin(), testName.end(), isAscii)) {
-        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-        while (!testName.empty() && blank(testName.front()))
-            testName.remove_prefix(1);
-        while (!testName.empty() && blank(testName.back()))
-            testName.remove_suffix(1);
-        std::string folded(testName);
+    // Folding the case of ASCII byte by byte is what Unicode gives.
+    if (const std::optional<std::string_view> ascii = trimmedAscii(testName)) {
+        std::string folded(*ascii);
         for (char& c : folded) {
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c - 'A' + 'a');
@@ -445,7 +459,7 @@ AssetHistory build(std::vector<TestPtr> tests, std::vector<std::string> files,
 
     history = emptyHistory(tests.front()->kind(), trimmedName(tests[order.back()]->name),
                            criteria);
-    const std::vector<const FigureRow*> rows = rowsOf(history.kind);
+    const std::vector<const FigureRow*>& rows = rowsOf(history.kind);
 
     history.tests.reserve(order.size());
     for (std::size_t at : order) {
@@ -594,27 +608,28 @@ std::vector<TestPtr> readAllForHistory(std::span<const std::string> logs,
     return readAll(logs, origins, failures, threads);
 }
 
-std::vector<std::optional<HistoryRow>> readRowsForHistory(
+HistoryRows readRowsForHistory(
     std::span<const std::string> logs, std::span<const TestLogFile::Origin> origins,
     const JudgementCriteria& criteria, std::vector<std::string>& failures, unsigned threads) {
     return readAll(logs, origins, failures, threads, [&](TestPtr test, std::size_t) {
-        const std::vector<const FigureRow*> figures = rowsOf(test->kind());
-        HistoryRow row;
-        row.key = AssetKey::of(*test);
-        row.name = trimmedName(test->name);
-        row.recordedMs = recordedMs(*test);
-        row.index = test->index;
+        const std::vector<const FigureRow*>& figures = rowsOf(test->kind());
+        auto row = std::make_unique<HistoryRow>();
+        row->key = AssetKey::of(*test);
+        row->name = trimmedName(test->name);
+        row->recordedMs = recordedMs(*test);
+        row->index = test->index;
+        row->limits.reserve(figures.size());
         for (const FigureRow* figure : figures)
-            row.limits.push_back(limitFrom(*figure, *test, criteria));
+            row->limits.push_back(limitFrom(*figure, *test, criteria));
         // The file joins it when the histories are built: no copy of each path.
-        row.entry = entryOf(figures, std::move(test), std::string());
+        row->entry = entryOf(figures, std::move(test), std::string());
         // The model goes here, on the thread that read it, while its memory is still warm.
-        row.entry.test.reset();
-        return std::optional<HistoryRow>(std::move(row));
+        row->entry.test.reset();
+        return row;
     });
 }
 
-void eachHistoryFromRows(std::vector<std::optional<HistoryRow>> rows,
+void eachHistoryFromRows(HistoryRows rows,
                          std::vector<std::string> files, const JudgementCriteria& criteria,
                          const std::function<void(AssetHistory&&)>& take) {
     files.resize(rows.size());
@@ -626,13 +641,17 @@ void eachHistoryFromRows(std::vector<std::optional<HistoryRow>> rows,
         if (rows[i])
             order.push_back(i);
     }
-    const auto groupOf = [&](std::size_t i) {
-        return std::pair<std::string_view, const std::string&>(enumName(rows[i]->key.kind),
-                                                               rows[i]->key.name);
+    // By kind name, then asset name, each compared once.
+    const auto groupOrder = [&](std::size_t a, std::size_t b) {
+        const AssetKey& x = rows[a]->key;
+        const AssetKey& y = rows[b]->key;
+        if (x.kind != y.kind)
+            return enumName(x.kind) <=> enumName(y.kind);
+        return x.name <=> y.name;
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (const auto group = groupOf(a), other = groupOf(b); group != other)
-            return group < other;
+        if (const auto group = groupOrder(a, b); group != 0)
+            return group < 0;
         const HistoryRow& x = *rows[a];
         const HistoryRow& y = *rows[b];
         return std::tie(x.recordedMs, x.index, files[a]) <
@@ -640,7 +659,7 @@ void eachHistoryFromRows(std::vector<std::optional<HistoryRow>> rows,
     });
     for (std::size_t from = 0; from < order.size();) {
         std::size_t to = from + 1;
-        while (to < order.size() && groupOf(order[to]) == groupOf(order[from]))
+        while (to < order.size() && groupOrder(order[to], order[from]) == 0)
             ++to;
         AssetHistory history =
             emptyHistory(rows[order[from]]->key.kind, rows[order[to - 1]]->name, criteria);
@@ -661,7 +680,7 @@ void eachHistoryFromRows(std::vector<std::optional<HistoryRow>> rows,
     }
 }
 
-std::vector<AssetHistory> buildAllFromRows(std::vector<std::optional<HistoryRow>> rows,
+std::vector<AssetHistory> buildAllFromRows(HistoryRows rows,
                                            std::vector<std::string> files,
                                            const JudgementCriteria& criteria) {
     std::vector<AssetHistory> histories;

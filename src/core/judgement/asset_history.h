@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -142,11 +143,16 @@ struct HistoryRow {
     std::vector<std::optional<TrendLimit>> limits;
 };
 
+// The rows of logs, at the logs' places; null for a log that could not be read. Each row is
+// made on the thread that read its log: the rows of thousands of logs take megabytes, and
+// their fresh memory is met on the reading threads as they go instead of all at once before.
+using HistoryRows = std::vector<std::unique_ptr<HistoryRow>>;
+
 // Each log read for its history and turned into its row on `threads` threads, the test freed
 // at once; a log that cannot be read has no row and its reason is in `failures`. `origins`
 // says, at the logs' places, how each was come to (TestLogFile::Origin); none: all were named.
 // A row's entry has no file yet: the histories are given their files when they are built.
-std::vector<std::optional<HistoryRow>> readRowsForHistory(
+HistoryRows readRowsForHistory(
     std::span<const std::string> logs, std::span<const TestLogFile::Origin> origins,
     const JudgementCriteria& criteria, std::vector<std::string>& failures, unsigned threads);
 // buildAll over rows, with no verdicts: the same histories, tests without their models, each
@@ -154,11 +160,11 @@ std::vector<std::optional<HistoryRow>> readRowsForHistory(
 // were read from, at the rows' places; each becomes its entry's file. Rows that are none (logs
 // that could not be read) are left out. Thousands of logs' histories need not all be kept: the
 // command line writes each and lets it go.
-void eachHistoryFromRows(std::vector<std::optional<HistoryRow>> rows,
+void eachHistoryFromRows(HistoryRows rows,
                          std::vector<std::string> files, const JudgementCriteria& criteria,
                          const std::function<void(AssetHistory&&)>& take);
 // The same histories kept, in that order.
-std::vector<AssetHistory> buildAllFromRows(std::vector<std::optional<HistoryRow>> rows,
+std::vector<AssetHistory> buildAllFromRows(HistoryRows rows,
                                            std::vector<std::string> files,
                                            const JudgementCriteria& criteria);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "core/judgement/judgement_figures.h"
 #include "domain/format/date_time_extension.h"
@@ -27,7 +28,7 @@ constexpr double kMega = 1e6;
 struct Context {
     const TestModel& test;
     const JudgementCriteria& criteria;
-    const std::vector<const TestModel*>& together;
+    std::span<const TestModel* const> together;
 };
 
 std::string number(double value, int decimals) {
@@ -565,7 +566,7 @@ TestJudgement judgeTest(const TestModel& test, const JudgementCriteria& criteria
 
 std::optional<CheckResult> judgeRule(const TestModel& test, std::string_view rule,
                                      const JudgementCriteria& criteria) {
-    const std::vector<const TestModel*> alone{&test};
+    const TestModel* const alone[] = {&test};
     const Context context{test, criteria, alone};
     for (const RuleRow& row : kRules) {
         if (row.rule != rule || !concerns(row, test.kind()))

@@ -65,9 +65,15 @@ std::vector<std::pair<int, TestTypeEnum>> getTestsAndBytesFromDeviceType(DeviceT
 }
 
 std::optional<TestTypeEnum> testTypeFromDeviceTypeAndByte(DeviceTypeEnum type, int byte) {
-    for (const auto& [candidate, testType] : getTestsAndBytesFromDeviceType(type)) {
-        if (candidate == byte) {
-            return testType;
+    // The table itself, in getTestsAndBytesFromDeviceType's order, with no list made: every log
+    // read asks this once.
+    if (byte < 0) {
+        return std::nullopt;
+    }
+    for (const auto& row : EnumTable<TestTypeEnum>::rows) {
+        if (row.deviceType == type &&
+            std::find(std::begin(row.bytes), std::end(row.bytes), byte) != std::end(row.bytes)) {
+            return row.value;
         }
     }
     return std::nullopt;
