@@ -53,6 +53,11 @@ double getDoubleFromByteList(Bytes bytes) {
 }
 
 std::string getStringFromByteList(Bytes bytes) {
+    const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+    if (std::all_of(bytes.begin(), end, [](std::uint8_t byte) { return byte < 0x80; })) {
+        // Plain ASCII, as the instruments' keypads type: the bytes are the text.
+        return std::string(bytes.begin(), end);
+    }
     std::string text;
     text.reserve(bytes.size());
     for (std::uint8_t byte : bytes) {

@@ -396,22 +396,31 @@ void AssetHistory::appendJson(std::string& out) const {
     out += ",\"kind\":";
     appendText(out, enumName(kind));
     out += ",\"tests\":[";
+    // Each figure's key as it opens or follows in an object, written once for all the tests.
+    std::vector<std::string> keys;
+    for (std::size_t f = 0; f < figures.size(); ++f) {
+        keys.emplace_back(f == 0 ? "{" : ",");
+        appendText(keys.back(), figures[f].name);
+        keys.back() += ':';
+    }
     for (std::size_t t = 0; t < tests.size(); ++t) {
         const AssetHistoryEntry& entry = tests[t];
         out += t == 0 ? "{\"file\":" : ",{\"file\":";
         appendText(out, entry.file);
         out += ",\"createdAt\":";
-        if (entry.createdAt && entry.createdAt->isValid())
-            appendText(out, JsonDateTime::toIso8601String(*entry.createdAt));
-        else
+        if (entry.createdAt && entry.createdAt->isValid()) {
+            // Digits and separators only: nothing to escape.
+            out += '"';
+            JsonDateTime::appendIso8601(out, *entry.createdAt);
+            out += '"';
+        } else {
             out += "null";
+        }
         const auto appendFigures = [&](const char* key,
                                        const std::vector<std::optional<double>>& values) {
             out += key;
             for (std::size_t f = 0; f < figures.size(); ++f) {
-                out += f == 0 ? "{" : ",";
-                appendText(out, figures[f].name);
-                out += ':';
+                out += keys[f];
                 appendNumber(out, values[f]);
             }
             out += figures.empty() ? "{}" : "}";

@@ -50,4 +50,15 @@ std::string getStringHourFromInt(std::int64_t seconds) {
            padZero(seconds % 60);
 }
 
+QDateTime now() {
+    thread_local qint64 convertedMs = -1;
+    thread_local QDateTime converted;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (ms != convertedMs) {
+        converted = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+        convertedMs = ms;
+    }
+    return converted;
+}
+
 }  // namespace zelmor::DateTimeHelper

@@ -15,5 +15,9 @@ QDateTime getDateTimeFromTimestamp(std::int64_t raw);
 // Seconds as H:MM:SS with every part at least two digits: 3725 → "01:02:05".
 std::string getStringHourFromInt(std::int64_t seconds);
 std::string padZero(std::int64_t value);
+// QDateTime::currentDateTime(), converted to local time once per millisecond on each thread:
+// every record made stamps itself with it, and the conversion costs more than reading a small
+// log's samples.
+QDateTime now();
 
 }  // namespace zelmor::DateTimeHelper

@@ -250,16 +250,21 @@ QDateTime localAcrossGap(const QDate& date, const QTime& time) {
 }  // namespace
 
 std::string toIso8601String(const QDateTime& value) {
+    std::string out;
+    out.reserve(24);
+    appendIso8601(out, value);
+    return out;
+}
+
+void appendIso8601(std::string& out, const QDateTime& value) {
     if (!value.isValid()) {
-        return {};
+        return;
     }
     const bool local = value.timeSpec() == Qt::LocalTime;
     const QDateTime shown = local || value.timeSpec() == Qt::UTC ? value : value.toUTC();
     const QDate date = shown.date();
     const QTime time = shown.time();
 
-    std::string out;
-    out.reserve(24);
     appendYear(out, date.year());
     out += '-';
     appendPadded(out, date.month(), 2);
@@ -276,7 +281,6 @@ std::string toIso8601String(const QDateTime& value) {
     if (!local) {
         out += 'Z';
     }
-    return out;
 }
 
 std::optional<QDateTime> parseIso8601(std::string_view text) {

@@ -18,6 +18,8 @@ namespace zelmor::JsonDateTime {
 // Values with a fixed offset or a named zone are written as the same instant in UTC. Years
 // outside 0..9999 get a sign and six digits. An invalid value gives "".
 std::string toIso8601String(const QDateTime& value);
+// The same text appended to `out`: writers of thousands of dates need no string for each.
+void appendIso8601(std::string& out, const QDateTime& value);
 
 // Reads the text back: with "Z" or an offset ("+02:00", "+0200", "+02", also after one blank)
 // the result is the same instant as a UTC value; without a zone it is local wall-clock time.

@@ -6,18 +6,13 @@
 #include <cctype>
 #include <utility>
 
-#include <QUuid>
-
 #include "domain/helpers/json_date_time.h"
 #include "domain/helpers/json_reader.h"
+#include "domain/helpers/random_helper.h"
 
 namespace zelmor {
 
 namespace {
-
-std::string newUuid() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-}
 
 // A sub-record under `key`: std::nullopt when the key is missing or null, the lenient reading
 // of the nested object otherwise.
@@ -119,7 +114,7 @@ void DeviceSystemModel::updateFromClone(const DeviceSystemModel& clone) {
 
 // ---- DeviceCalibrationModel ----
 
-DeviceCalibrationModel::DeviceCalibrationModel() : id(newUuid()) {}
+DeviceCalibrationModel::DeviceCalibrationModel() : id(RandomHelper::generateUuid()) {}
 
 DeviceCalibrationModel DeviceCalibrationModel::fromJson(const Json& json) {
     JsonReader::requireObject(json, "The device calibration");

@@ -14,6 +14,7 @@
 #include "domain/enums/kovu_usb_connection_status_enum.h"
 #include "domain/enums/language_enum.h"
 #include "domain/enums/temperature_unit_enum.h"
+#include "domain/helpers/date_time_helper.h"
 #include "domain/models/version_model.h"
 
 namespace zelmor {
@@ -36,7 +37,7 @@ struct DeviceSystemModel {
     std::int64_t totalStorage = 32768;
     std::int64_t inactivityTime = 0;
     double percentage = 0.0;
-    QDateTime currentTime = QDateTime::currentDateTime();
+    QDateTime currentTime = DateTimeHelper::now();
     LanguageEnum language = LanguageEnum::portuguese;
     TemperatureUnitEnum temperatureUnit = TemperatureUnitEnum::celsius;
 

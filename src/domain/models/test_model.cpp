@@ -1,9 +1,8 @@
 #include "domain/models/test_model.h"
 
-#include <QUuid>
-
 #include "domain/helpers/date_time_helper.h"
 #include "domain/helpers/json_date_time.h"
+#include "domain/helpers/random_helper.h"
 #include "domain/models/test_ground_meter_model.h"
 #include "domain/models/test_megohmmeter_model.h"
 #include "domain/models/test_microohmmeter_model.h"
@@ -12,9 +11,9 @@
 
 namespace zelmor {
 
-TestModel::TestModel() : id(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()) {
+TestModel::TestModel() : id(RandomHelper::generateUuid()) {
     // One clock reading for both stamps: the local-time conversion is the costly part.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = DateTimeHelper::now();
     createdAt = now;
     updatedAt = now;
 }
