@@ -3,6 +3,10 @@
 #include <limits>
 
 #include <gtest/gtest.h>
+#include <QThread>
+#include <QUuid>
+
+#include "domain/helpers/random_helper.h"
 
 namespace zelmor {
 namespace {
@@ -75,6 +79,27 @@ TEST(PadZero, PadsToAtLeastTwoCharacters) {
     for (auto [value, expected] : cases) {
         EXPECT_EQ(DateTimeHelper::padZero(value), expected) << value;
     }
+}
+
+// Records stamp themselves with it: the local time of the moment, as Qt gives it, whether or
+// not the millisecond was converted before; and ids of the text form Qt writes.
+TEST(Now, IsTheLocalTimeOfTheMomentAndIdsAreFreshUuids) {
+    for (int i = 0; i < 3; ++i) {
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const QDateTime now = DateTimeHelper::now();
+        const QDateTime again = DateTimeHelper::now();
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        EXPECT_EQ(now.timeSpec(), Qt::LocalTime);
+        EXPECT_GE(now.toMSecsSinceEpoch(), before);
+        EXPECT_LE(again.toMSecsSinceEpoch(), after);
+        EXPECT_LE(now, again);
+        EXPECT_EQ(now, QDateTime::fromMSecsSinceEpoch(now.toMSecsSinceEpoch(), Qt::LocalTime));
+        QThread::msleep(2);
+    }
+    const std::string id = RandomHelper::generateUuid();
+    EXPECT_EQ(id, QUuid(QString::fromStdString(id)).toString(QUuid::WithoutBraces).toStdString());
+    EXPECT_EQ(QUuid(QString::fromStdString(id)).version(), QUuid::Random);
+    EXPECT_NE(id, RandomHelper::generateUuid());
 }
 
 }  // namespace
