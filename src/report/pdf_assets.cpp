@@ -1,6 +1,7 @@
 #include "report/pdf_assets.h"
 
 #include <QFile>
+#include <QResource>
 
 #include "domain/enums/device_type_enum.h"
 #include "kovu_exception/kovu_errors.h"
@@ -23,6 +24,13 @@ QString resourceOfKey(const std::string& key) {
 }
 
 QByteArray readResource(const QString& path) {
+    // A resource stored uncompressed is part of the program's image for as long as it runs:
+    // its bytes are taken where they are, with no copy.
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                       static_cast<qsizetype>(resource.size()));
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw StateError("the report resource " + path.toStdString() + " is missing");
