@@ -523,6 +523,60 @@ TEST(AssetHistory, LogsReadForTheirHistoryGiveTheWholeLogsHistory) {
     EXPECT_FALSE(failures[2].empty());
 }
 
+// Logs handed over while a walk still lists others: the rows, failures and order that one read
+// of the whole list gives, whether the finder reads alone or with a helper; a reading given up
+// midway ends without waiting for its logs.
+TEST(AssetHistory, LogsReadWhileTheyAreFoundGiveTheRowsOfOneRead) {
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    std::vector<std::string> files;
+    for (int i = 0; i < 150; ++i) {
+        const Log log = i % 3 == 0   ? Log::megohmmeter().megohmmeterEntry(1e9f, 1e-6f, 1000.0f, 60)
+                        : i % 3 == 1 ? Log::ttr().f32At(144, 0.01f * float(i))
+                                     : Log::groundMeter().testType(1).f32At(148, float(i));
+        files.push_back((root / (std::to_string(i) + ".LOG")).string());
+        Log(log).name("ATIVO " + std::to_string(i % 7)).index(std::uint32_t(i)).writeTo(files.back());
+    }
+    files.insert(files.begin() + 70, (root / "missing.LOG").string());
+    std::ofstream(root / "notes.LOG") << "not a log";
+    files.push_back((root / "notes.LOG").string());
+    using Origin = TestLogFile::Origin;
+    std::vector<Origin> origins(files.size(), Origin::listed);
+    origins.front() = Origin::named;
+
+    const auto jsonOf = [](AssetHistories::HistoryRows rows, std::vector<std::string> logs) {
+        std::string json;
+        AssetHistories::eachHistoryFromRows(std::move(rows), std::move(logs), {},
+                                            [&](AssetHistory&& h) { h.appendJson(json); });
+        return json;
+    };
+    std::vector<std::string> failures;
+    const std::string expected =
+        jsonOf(AssetHistories::readRowsForHistory(files, origins, {}, failures, 1), files);
+    for (unsigned threads : {1u, 2u, 3u}) {
+        SCOPED_TRACE(threads);
+        AssetHistories::HistoryRowReading reading({}, threads);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            reading.add(files[i], origins[i]);
+        AssetHistories::HistoryRowReading::Read read = reading.finish();
+        EXPECT_EQ(read.logs, files);
+        EXPECT_EQ(read.origins, origins);
+        EXPECT_EQ(read.failures, failures);
+        EXPECT_EQ(read.rows[70], nullptr);
+        EXPECT_EQ(read.rows.back(), nullptr);
+        EXPECT_EQ(jsonOf(std::move(read.rows), read.logs), expected);
+    }
+    // Given up with logs still to read, and with none added at all.
+    {
+        AssetHistories::HistoryRowReading reading({}, 2);
+        for (const std::string& file : files)
+            reading.add(file, Origin::listed);
+    }
+    { AssetHistories::HistoryRowReading reading({}, 2); }
+    AssetHistories::HistoryRowReading none({}, 2);
+    EXPECT_TRUE(none.finish().logs.empty());
+}
+
 TEST(AssetHistory, TrendCriteriaInTheCriteriaFile) {
     const JudgementCriteria read = JudgementCriteria::fromJson(
         Json::parse(R"({"trend": {"resistanceRisePercent": 20, "deviationShiftPoints": 0.2}})"));

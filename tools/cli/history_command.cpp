@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <system_error>
@@ -42,8 +43,8 @@ std::string joined(const std::string& folder, std::string_view name) {
 // a folder's entries sorted by name, each subfolder's logs at its name's place. Links to files
 // are read as their files; links to folders are not followed, nor folders that may not be read.
 // False, with `error` set, when a folder cannot be listed.
-bool listFolder(int fd, const std::string& path, std::vector<std::string>& found,
-                std::error_code& error) {
+bool listFolder(int fd, const std::string& path,
+                const std::function<void(std::string)>& found, std::error_code& error) {
     DIR* const dir = ::fdopendir(fd);
     if (dir == nullptr) {
         error.assign(errno, std::generic_category());
@@ -88,16 +89,17 @@ bool listFolder(int fd, const std::string& path, std::vector<std::string>& found
                 (type == DT_LNK && ::fstatat(::dirfd(dir), name.c_str(), &status, 0) == 0 &&
                  S_ISREG(status.st_mode));
             if (regular)
-                found.push_back(joined(path, name));
+                found(joined(path, name));
         }
     }
     ::closedir(dir);
     return listed;
 }
 
-// Every log under `folder`, in a fixed order; false once a folder that cannot be listed has
-// been reported. A folder that may not be read is passed over.
-bool listLogs(const std::string& folder, std::vector<std::string>& found) {
+// Every log under `folder`, in a fixed order, handed to `found` as each folder is listed; false
+// once a folder that cannot be listed has been reported. A folder that may not be read is
+// passed over.
+bool listLogs(const std::string& folder, const std::function<void(std::string)>& found) {
     std::error_code error;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 && errno == EACCES)
@@ -152,26 +154,29 @@ int runHistory(const std::vector<std::string>& args) {
     const CommandLine* const parsed = &std::get<JudgingCommandLine>(judging).line;
     const JudgementCriteria& criteria = std::get<JudgingCommandLine>(judging).criteria;
 
-    // Every log first, then one read of all of them over the machine's cores: of each only the
-    // head and the samples its figures are taken from.
+    // Every log, then one read of all of them over the machine's cores: of each only the head
+    // and the samples its figures are taken from.
     using Origin = TestLogFile::Origin;
-    std::vector<std::string> logs;
-    // Named on the command line (it must be read), or listed by a folder as a regular file.
-    std::vector<Origin> origins;
-    for (const std::string& given : parsed->files) {
-        std::error_code error;
-        if (fs::is_directory(given, error)) {
-            if (!listLogs(given, logs))
-                return kExitFailed;
-            origins.resize(logs.size(), Origin::listed);
-            continue;
-        }
-        logs.push_back(given);
-        origins.push_back(Origin::named);
-    }
     FormattingLocale::setCurrent("pt_BR");
     const bool json = parsed->has("--json");
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    // Each log named on the command line (it must be read) or listed by a folder as a regular
+    // file, handed to `add`; false once a folder cannot be listed.
+    const auto gather = [&](const std::function<void(std::string, Origin)>& add) {
+        for (const std::string& given : parsed->files) {
+            std::error_code error;
+            if (!fs::is_directory(given, error)) {
+                add(given, Origin::named);
+            } else if (!listLogs(given, [&](std::string log) {
+                           add(std::move(log), Origin::listed);
+                       })) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<std::string> logs;
+    std::vector<Origin> origins;
     std::vector<std::string> failures;
     // A log that cannot be read: false once the command must stop.
     const auto reportFailure = [&](std::size_t i) {
@@ -186,11 +191,17 @@ int runHistory(const std::vector<std::string>& args) {
     };
     if (json) {
         // The JSON has no verdicts: each log becomes its history's row as it is read, and its
-        // test is freed at once.
-        AssetHistories::HistoryRows read =
-            AssetHistories::readRowsForHistory(logs, origins, criteria, failures, threads);
+        // test is freed at once. The reading starts on the first folder's logs while the walk
+        // lists the next.
+        AssetHistories::HistoryRowReading reading(criteria, threads);
+        if (!gather([&](std::string log, Origin origin) { reading.add(std::move(log), origin); }))
+            return kExitFailed;
+        AssetHistories::HistoryRowReading::Read read = reading.finish();
+        logs = std::move(read.logs);
+        origins = std::move(read.origins);
+        failures = std::move(read.failures);
         for (std::size_t i = 0; i < logs.size(); ++i) {
-            if (!read[i] && !reportFailure(i))
+            if (!read.rows[i] && !reportFailure(i))
                 return kExitFailed;
         }
         // Each history written as it is made, in blocks, and let go: the whole answer over
@@ -200,7 +211,7 @@ int runHistory(const std::vector<std::string>& args) {
         block.reserve(2 * kBlock);
         bool first = true;
         AssetHistories::eachHistoryFromRows(
-            std::move(read), std::move(logs), criteria, [&](AssetHistory&& history) {
+            std::move(read.rows), std::move(logs), criteria, [&](AssetHistory&& history) {
                 if (!std::exchange(first, false))
                     block += ',';
                 history.appendJson(block);
@@ -214,6 +225,11 @@ int runHistory(const std::vector<std::string>& args) {
         return kExitOk;
     }
 
+    if (!gather([&](std::string log, Origin origin) {
+            logs.push_back(std::move(log));
+            origins.push_back(origin);
+        }))
+        return kExitFailed;
     std::vector<TestPtr> read =
         AssetHistories::readAllForHistory(logs, origins, failures, threads);
     std::vector<TestPtr> tests;

@@ -8,7 +8,10 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <set>
 #include <thread>
@@ -597,6 +600,24 @@ auto readAll(const Logs& logs, std::span<const TestLogFile::Origin> origins,
     return made;
 }
 
+// What a history keeps of one log: made on the thread that read it, whose test goes here while
+// its memory is still warm.
+std::unique_ptr<HistoryRow> rowOf(TestPtr test, const JudgementCriteria& criteria) {
+    const std::vector<const FigureRow*>& figures = rowsOf(test->kind());
+    auto row = std::make_unique<HistoryRow>();
+    row->key = AssetKey::of(*test);
+    row->name = trimmedName(test->name);
+    row->recordedMs = recordedMs(*test);
+    row->index = test->index;
+    row->limits.reserve(figures.size());
+    for (const FigureRow* figure : figures)
+        row->limits.push_back(limitFrom(*figure, *test, criteria));
+    // The file joins it when the histories are built: no copy of each path.
+    row->entry = entryOf(figures, std::move(test), std::string());
+    row->entry.test.reset();
+    return row;
+}
+
 template <typename Logs>
 std::vector<TestPtr> readAll(const Logs& logs, std::span<const TestLogFile::Origin> origins,
                              std::vector<std::string>& failures, unsigned threads) {
@@ -620,22 +641,111 @@ std::vector<TestPtr> readAllForHistory(std::span<const std::string> logs,
 HistoryRows readRowsForHistory(
     std::span<const std::string> logs, std::span<const TestLogFile::Origin> origins,
     const JudgementCriteria& criteria, std::vector<std::string>& failures, unsigned threads) {
-    return readAll(logs, origins, failures, threads, [&](TestPtr test, std::size_t) {
-        const std::vector<const FigureRow*>& figures = rowsOf(test->kind());
-        auto row = std::make_unique<HistoryRow>();
-        row->key = AssetKey::of(*test);
-        row->name = trimmedName(test->name);
-        row->recordedMs = recordedMs(*test);
-        row->index = test->index;
-        row->limits.reserve(figures.size());
-        for (const FigureRow* figure : figures)
-            row->limits.push_back(limitFrom(*figure, *test, criteria));
-        // The file joins it when the histories are built: no copy of each path.
-        row->entry = entryOf(figures, std::move(test), std::string());
-        // The model goes here, on the thread that read it, while its memory is still warm.
-        row->entry.test.reset();
-        return row;
-    });
+    return readAll(logs, origins, failures, threads,
+                   [&](TestPtr test, std::size_t) { return rowOf(std::move(test), criteria); });
+}
+
+struct HistoryRowReading::Shared {
+    struct Log {
+        std::string path;
+        TestLogFile::Origin origin;
+        std::unique_ptr<HistoryRow> row;
+        std::string failure;
+    };
+    static constexpr std::size_t kRun = 64;
+
+    explicit Shared(const JudgementCriteria& given) : criteria(given) {}
+
+    // The next run of logs, taken in turn: a whole run while more may come, what is left once
+    // none will; empty when every log is taken or the reading was given up.
+    std::vector<Log*> take() {
+        std::unique_lock hold(lock);
+        more.wait(hold, [&] { return logs.size() - next >= kRun || closed || stopped; });
+        std::vector<Log*> run;
+        if (stopped)
+            return run;
+        // A deque keeps its elements in place as it grows: the run is read without the lock.
+        for (; next < logs.size() && run.size() < kRun; ++next)
+            run.push_back(&logs[next]);
+        return run;
+    }
+
+    void read() {
+        LogFolder folder;
+        for (std::vector<Log*> run = take(); !run.empty(); run = take()) {
+            for (Log* log : run) {
+                try {
+                    log->row = rowOf(folder.read(log->path, log->origin), criteria);
+                } catch (const std::exception& error) {
+                    log->failure = error.what();
+                } catch (...) {
+                    log->failure = "unreadable";
+                }
+            }
+        }
+    }
+
+    const JudgementCriteria criteria;
+    std::mutex lock;
+    std::condition_variable more;
+    std::deque<Log> logs;
+    std::size_t next = 0;
+    bool closed = false;
+    bool stopped = false;
+};
+
+HistoryRowReading::HistoryRowReading(const JudgementCriteria& criteria, unsigned threads)
+    : _shared(std::make_unique<Shared>(criteria)) {
+    for (unsigned t = 1; t < std::max(1u, threads); ++t)
+        _readers.emplace_back([shared = _shared.get()] { shared->read(); });
+}
+
+HistoryRowReading::~HistoryRowReading() {
+    {
+        const std::lock_guard hold(_shared->lock);
+        _shared->stopped = true;
+    }
+    _shared->more.notify_all();
+    for (std::thread& reader : _readers) {
+        if (reader.joinable())
+            reader.join();
+    }
+}
+
+void HistoryRowReading::add(std::string log, TestLogFile::Origin origin) {
+    bool runReady;
+    {
+        const std::lock_guard hold(_shared->lock);
+        _shared->logs.push_back({std::move(log), origin, nullptr, {}});
+        runReady = _shared->logs.size() - _shared->next >= Shared::kRun;
+    }
+    if (runReady)
+        _shared->more.notify_one();
+}
+
+HistoryRowReading::Read HistoryRowReading::finish() {
+    {
+        const std::lock_guard hold(_shared->lock);
+        _shared->closed = true;
+    }
+    _shared->more.notify_all();
+    _shared->read();
+    for (std::thread& reader : _readers)
+        reader.join();
+    _readers.clear();
+    Read read;
+    read.logs.reserve(_shared->logs.size());
+    read.origins.reserve(_shared->logs.size());
+    read.rows.reserve(_shared->logs.size());
+    read.failures.reserve(_shared->logs.size());
+    for (Shared::Log& log : _shared->logs) {
+        read.logs.push_back(std::move(log.path));
+        read.origins.push_back(log.origin);
+        read.rows.push_back(std::move(log.row));
+        read.failures.push_back(std::move(log.failure));
+    }
+    _shared->logs.clear();
+    return read;
 }
 
 void eachHistoryFromRows(HistoryRows rows,

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <QDateTime>
@@ -155,6 +156,36 @@ using HistoryRows = std::vector<std::unique_ptr<HistoryRow>>;
 HistoryRows readRowsForHistory(
     std::span<const std::string> logs, std::span<const TestLogFile::Origin> origins,
     const JudgementCriteria& criteria, std::vector<std::string>& failures, unsigned threads);
+// The same reading while the logs are still being found: readers start on the first logs a
+// folder walk hands over while it lists the rest, on `threads` threads in all (the finder's
+// among them once it has finished).
+class HistoryRowReading {
+public:
+    HistoryRowReading(const JudgementCriteria& criteria, unsigned threads);
+    // Without finish: the logs not read yet are given up.
+    ~HistoryRowReading();
+    HistoryRowReading(const HistoryRowReading&) = delete;
+    HistoryRowReading& operator=(const HistoryRowReading&) = delete;
+
+    void add(std::string log, TestLogFile::Origin origin);
+
+    // Every log added, with its row or, where it has none, the reason in `failures`, at the
+    // same places and in the order added, as readRowsForHistory answers.
+    struct Read {
+        std::vector<std::string> logs;
+        std::vector<TestLogFile::Origin> origins;
+        HistoryRows rows;
+        std::vector<std::string> failures;
+    };
+    // Reads what is left on this thread too, once no more logs will come.
+    Read finish();
+
+private:
+    struct Shared;
+    std::unique_ptr<Shared> _shared;
+    std::vector<std::thread> _readers;
+};
+
 // buildAll over rows, with no verdicts: the same histories, tests without their models, each
 // handed to `take` as soon as it is made, in buildAll's order. `files` are the logs the rows
 // were read from, at the rows' places; each becomes its entry's file. Rows that are none (logs
