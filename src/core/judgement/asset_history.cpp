@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <numeric>
@@ -559,44 +559,124 @@ private:
 const std::string& nativeOf(const std::filesystem::path& path) { return path.native(); }
 const std::string& nativeOf(const std::string& path) { return path; }
 
-// Each log read and handed with its place to `make`, whose answers come back in the logs'
-// order; a log that cannot be read (or made) has none and its reason in `failures`. `origins`
-// says how each log was come to; none: all were named.
-template <typename Logs, typename Make>
-auto readAll(const Logs& logs, std::span<const TestLogFile::Origin> origins,
-             std::vector<std::string>& failures, unsigned threads, Make make) {
-    using Made = decltype(make(TestPtr(), std::size_t{0}));
-    std::vector<Made> made(logs.size());
-    failures.assign(logs.size(), std::string());
-    // The threads take runs of logs in turn until none is left: logs differ in cost (a
-    // megohmmeter's minute against a TTR's head), and fixed shares would leave one thread
-    // waiting for the other. A run mostly stays in one folder.
-    constexpr std::size_t kRun = 64;
-    std::atomic<std::size_t> next{0};
-    const auto readRuns = [&] {
+// Logs read on `threads` threads as they are handed over, each made into a `Made` by `make` on
+// the thread that read it; the one that finishes reads too. The threads take runs of logs in
+// turn until none is left: logs differ in cost (a megohmmeter's minute against a TTR's head),
+// and fixed shares would leave one thread waiting for the other. A run mostly stays in one
+// folder.
+template <typename Made>
+class LogQueue {
+public:
+    struct Log {
+        std::string path;
+        TestLogFile::Origin origin;
+        Made made{};  // none for a log that could not be read (or made)
+        std::string failure;
+    };
+
+    LogQueue(std::function<Made(TestPtr)> make, unsigned threads) : _make(std::move(make)) {
+        for (unsigned t = 1; t < std::max(1u, threads); ++t)
+            _readers.emplace_back([this] { read(); });
+    }
+    LogQueue(const LogQueue&) = delete;
+    LogQueue& operator=(const LogQueue&) = delete;
+    // Without finish: the logs not read yet are given up.
+    ~LogQueue() {
+        {
+            const std::lock_guard hold(_lock);
+            _stopped = true;
+        }
+        _more.notify_all();
+        for (std::thread& reader : _readers)
+            reader.join();
+    }
+
+    void add(std::string path, TestLogFile::Origin origin) {
+        bool runReady;
+        {
+            const std::lock_guard hold(_lock);
+            _logs.push_back({std::move(path), origin});
+            runReady = _logs.size() - _next >= kRun;
+        }
+        if (runReady)
+            _more.notify_one();
+    }
+
+    // Every log added, read, in the order added.
+    std::deque<Log> finish() {
+        {
+            const std::lock_guard hold(_lock);
+            _closed = true;
+        }
+        _more.notify_all();
+        read();
+        for (std::thread& reader : _readers)
+            reader.join();
+        _readers.clear();
+        return std::move(_logs);
+    }
+
+private:
+    static constexpr std::size_t kRun = 64;
+
+    // The next run: a whole one while more logs may come, what is left once none will; empty
+    // when every log is taken or the reading was given up.
+    std::vector<Log*> take() {
+        std::unique_lock hold(_lock);
+        _more.wait(hold, [&] { return _logs.size() - _next >= kRun || _closed || _stopped; });
+        std::vector<Log*> run;
+        if (_stopped)
+            return run;
+        // A deque keeps its elements in place as it grows: the run is read without the lock.
+        for (; _next < _logs.size() && run.size() < kRun; ++_next)
+            run.push_back(&_logs[_next]);
+        return run;
+    }
+
+    void read() {
         LogFolder folder;
-        for (std::size_t from; (from = next.fetch_add(kRun)) < logs.size();) {
-            for (std::size_t i = from; i < std::min(logs.size(), from + kRun); ++i) {
+        for (std::vector<Log*> run = take(); !run.empty(); run = take()) {
+            for (Log* log : run) {
                 try {
-                    made[i] = make(folder.read(nativeOf(logs[i]),
-                                               i < origins.size() ? origins[i]
-                                                                  : TestLogFile::Origin::named),
-                                   i);
+                    log->made = _make(folder.read(log->path, log->origin));
                 } catch (const std::exception& error) {
-                    failures[i] = error.what();
+                    log->failure = error.what();
                 } catch (...) {
-                    failures[i] = "unreadable";
+                    log->failure = "unreadable";
                 }
             }
         }
-    };
-    threads = std::max(1u, std::min<unsigned>(threads, unsigned(logs.size() / kRun + 1)));
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t)
-        helpers.emplace_back(readRuns);
-    readRuns();
-    for (std::thread& helper : helpers)
-        helper.join();
+    }
+
+    const std::function<Made(TestPtr)> _make;
+    std::mutex _lock;
+    std::condition_variable _more;
+    std::deque<Log> _logs;
+    std::size_t _next = 0;
+    bool _closed = false;
+    bool _stopped = false;
+    std::vector<std::thread> _readers;  // last: they start once the rest is ready
+};
+
+// Each log read and made into a `Made` by `make`, the answers in the logs' order; a log that
+// cannot be read (or made) has none and its reason in `failures`. `origins` says how each log
+// was come to; none: all were named.
+template <typename Made, typename Logs>
+std::vector<Made> readAll(const Logs& logs, std::span<const TestLogFile::Origin> origins,
+                          std::vector<std::string>& failures, unsigned threads,
+                          std::function<Made(TestPtr)> make) {
+    // No thread for fewer logs than it would take runs of.
+    LogQueue<Made> queue(std::move(make), std::min<std::size_t>(threads, logs.size() / 64 + 1));
+    for (std::size_t i = 0; i < logs.size(); ++i)
+        queue.add(nativeOf(logs[i]), i < origins.size() ? origins[i] : TestLogFile::Origin::named);
+    std::vector<Made> made;
+    made.reserve(logs.size());
+    failures.clear();
+    failures.reserve(logs.size());
+    for (auto& log : queue.finish()) {
+        made.push_back(std::move(log.made));
+        failures.push_back(std::move(log.failure));
+    }
     return made;
 }
 
@@ -618,133 +698,59 @@ std::unique_ptr<HistoryRow> rowOf(TestPtr test, const JudgementCriteria& criteri
     return row;
 }
 
-template <typename Logs>
-std::vector<TestPtr> readAll(const Logs& logs, std::span<const TestLogFile::Origin> origins,
-                             std::vector<std::string>& failures, unsigned threads) {
-    return readAll(logs, origins, failures, threads,
-                   [](TestPtr test, std::size_t) { return test; });
-}
-
 }  // namespace
 
 std::vector<TestPtr> readAllForHistory(const std::vector<std::filesystem::path>& logs,
                                        std::vector<std::string>& failures, unsigned threads) {
-    return readAll(logs, {}, failures, threads);
+    return readAll<TestPtr>(logs, {}, failures, threads, [](TestPtr test) { return test; });
 }
 
 std::vector<TestPtr> readAllForHistory(std::span<const std::string> logs,
                                        std::span<const TestLogFile::Origin> origins,
                                        std::vector<std::string>& failures, unsigned threads) {
-    return readAll(logs, origins, failures, threads);
+    return readAll<TestPtr>(logs, origins, failures, threads, [](TestPtr test) { return test; });
 }
 
 HistoryRows readRowsForHistory(
     std::span<const std::string> logs, std::span<const TestLogFile::Origin> origins,
     const JudgementCriteria& criteria, std::vector<std::string>& failures, unsigned threads) {
-    return readAll(logs, origins, failures, threads,
-                   [&](TestPtr test, std::size_t) { return rowOf(std::move(test), criteria); });
+    return readAll<std::unique_ptr<HistoryRow>>(
+        logs, origins, failures, threads,
+        [&](TestPtr test) { return rowOf(std::move(test), criteria); });
 }
 
+// The rows' queue, its criteria kept with it: the reading outlives its caller's arguments.
 struct HistoryRowReading::Shared {
-    struct Log {
-        std::string path;
-        TestLogFile::Origin origin;
-        std::unique_ptr<HistoryRow> row;
-        std::string failure;
-    };
-    static constexpr std::size_t kRun = 64;
-
-    explicit Shared(const JudgementCriteria& given) : criteria(given) {}
-
-    // The next run of logs, taken in turn: a whole run while more may come, what is left once
-    // none will; empty when every log is taken or the reading was given up.
-    std::vector<Log*> take() {
-        std::unique_lock hold(lock);
-        more.wait(hold, [&] { return logs.size() - next >= kRun || closed || stopped; });
-        std::vector<Log*> run;
-        if (stopped)
-            return run;
-        // A deque keeps its elements in place as it grows: the run is read without the lock.
-        for (; next < logs.size() && run.size() < kRun; ++next)
-            run.push_back(&logs[next]);
-        return run;
-    }
-
-    void read() {
-        LogFolder folder;
-        for (std::vector<Log*> run = take(); !run.empty(); run = take()) {
-            for (Log* log : run) {
-                try {
-                    log->row = rowOf(folder.read(log->path, log->origin), criteria);
-                } catch (const std::exception& error) {
-                    log->failure = error.what();
-                } catch (...) {
-                    log->failure = "unreadable";
-                }
-            }
-        }
-    }
+    Shared(const JudgementCriteria& given, unsigned threads)
+        : criteria(given),
+          queue([this](TestPtr test) { return rowOf(std::move(test), criteria); }, threads) {}
 
     const JudgementCriteria criteria;
-    std::mutex lock;
-    std::condition_variable more;
-    std::deque<Log> logs;
-    std::size_t next = 0;
-    bool closed = false;
-    bool stopped = false;
+    LogQueue<std::unique_ptr<HistoryRow>> queue;
 };
 
 HistoryRowReading::HistoryRowReading(const JudgementCriteria& criteria, unsigned threads)
-    : _shared(std::make_unique<Shared>(criteria)) {
-    for (unsigned t = 1; t < std::max(1u, threads); ++t)
-        _readers.emplace_back([shared = _shared.get()] { shared->read(); });
-}
+    : _shared(std::make_unique<Shared>(criteria, threads)) {}
 
-HistoryRowReading::~HistoryRowReading() {
-    {
-        const std::lock_guard hold(_shared->lock);
-        _shared->stopped = true;
-    }
-    _shared->more.notify_all();
-    for (std::thread& reader : _readers) {
-        if (reader.joinable())
-            reader.join();
-    }
-}
+HistoryRowReading::~HistoryRowReading() = default;
 
 void HistoryRowReading::add(std::string log, TestLogFile::Origin origin) {
-    bool runReady;
-    {
-        const std::lock_guard hold(_shared->lock);
-        _shared->logs.push_back({std::move(log), origin, nullptr, {}});
-        runReady = _shared->logs.size() - _shared->next >= Shared::kRun;
-    }
-    if (runReady)
-        _shared->more.notify_one();
+    _shared->queue.add(std::move(log), origin);
 }
 
 HistoryRowReading::Read HistoryRowReading::finish() {
-    {
-        const std::lock_guard hold(_shared->lock);
-        _shared->closed = true;
-    }
-    _shared->more.notify_all();
-    _shared->read();
-    for (std::thread& reader : _readers)
-        reader.join();
-    _readers.clear();
+    std::deque<LogQueue<std::unique_ptr<HistoryRow>>::Log> logs = _shared->queue.finish();
     Read read;
-    read.logs.reserve(_shared->logs.size());
-    read.origins.reserve(_shared->logs.size());
-    read.rows.reserve(_shared->logs.size());
-    read.failures.reserve(_shared->logs.size());
-    for (Shared::Log& log : _shared->logs) {
+    read.logs.reserve(logs.size());
+    read.origins.reserve(logs.size());
+    read.rows.reserve(logs.size());
+    read.failures.reserve(logs.size());
+    for (auto& log : logs) {
         read.logs.push_back(std::move(log.path));
         read.origins.push_back(log.origin);
-        read.rows.push_back(std::move(log.row));
+        read.rows.push_back(std::move(log.made));
         read.failures.push_back(std::move(log.failure));
     }
-    _shared->logs.clear();
     return read;
 }
 

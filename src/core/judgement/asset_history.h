@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <QDateTime>
@@ -183,7 +182,6 @@ public:
 private:
     struct Shared;
     std::unique_ptr<Shared> _shared;
-    std::vector<std::thread> _readers;
 };
 
 // buildAll over rows, with no verdicts: the same histories, tests without their models, each
