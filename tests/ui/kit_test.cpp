@@ -380,6 +380,26 @@ TEST(ReactiveField, HeldErrorsShowAfterATouch) {
     }
 }
 
+// The first field shown takes the focus with a suggested value selected: typing replaces the
+// suggestion instead of writing after it. The second field leaves the focus where it is.
+TEST(ReactiveField, TheFirstFieldTakesTheFocusWithItsSuggestionSelected) {
+    FormControl name(QStringLiteral("Relatório 1"));
+    FormControl other(QStringLiteral("Cliente"));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new CustomReactiveTextFormField(name, QStringLiteral("Nome"), &window);
+    layout->addWidget(first);
+    layout->addWidget(new CustomReactiveTextFormField(other, QStringLiteral("Cliente"), &window));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(first->lineEdit()->hasFocus());
+    EXPECT_EQ(first->lineEdit()->selectedText(), QStringLiteral("Relatório 1"));
+    QTest::keyClicks(first->lineEdit(), QStringLiteral("Obra 9"));
+    EXPECT_EQ(name.value(), QStringLiteral("Obra 9"));
+    EXPECT_EQ(other.value(), QStringLiteral("Cliente"));
+}
+
 TEST(ReactiveField, DigitsOnlyAndValuesSetByTheProgram) {
     FormControl number(QStringLiteral("12"), {Validators::maxLength(4)});
     CustomReactiveTextFormField field(number);

@@ -545,6 +545,10 @@ TEST_F(ReportWizard, StartsFilledInAndGeneratesFromAnyStep) {
         report->tests.back()->createdAt->toLocalTime().date().toString("dd/MM/yyyy");
     EXPECT_EQ(field(wizard, "nameControl")->text(), "Relatório ENSAIO 1, ENSAIO 2 - " + day);
     EXPECT_EQ(field(wizard, "nameControl")->errorText(), "");
+    // The suggested name has the focus, selected: typing replaces it.
+    QTRY_VERIFY(field(wizard, "nameControl")->lineEdit()->hasFocus());
+    EXPECT_EQ(field(wizard, "nameControl")->lineEdit()->selectedText(),
+              field(wizard, "nameControl")->text());
     EXPECT_EQ(field(wizard, "companyNameControl")->text(), "Zelmor Servicos Ltda");
     EXPECT_EQ(field(wizard, "operatorNameControl")->text(), "Bruno Reis");
     EXPECT_EQ(report->operator_.identifier, "");

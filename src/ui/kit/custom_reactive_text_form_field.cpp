@@ -211,6 +211,14 @@ void CustomReactiveTextFormField::_refreshLook() {
     }
 }
 
+void CustomReactiveTextFormField::takeFocus() {
+    editor()->setFocus(Qt::OtherFocusReason);
+    // A value already there (a suggested name) is selected, as Tab selects it: typing replaces
+    // it instead of writing after it.
+    if (_line != nullptr && editor() == _line)
+        _line->selectAll();
+}
+
 void CustomReactiveTextFormField::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (_focusAsked)
@@ -225,7 +233,7 @@ void CustomReactiveTextFormField::showEvent(QShowEvent* event) {
                                    (qobject_cast<const QLineEdit*>(holder) != nullptr ||
                                     qobject_cast<const QPlainTextEdit*>(holder) != nullptr);
         if (!fieldHasFocus && isVisible())
-            editor()->setFocus(Qt::OtherFocusReason);
+            takeFocus();
     });
 }
 

@@ -15,7 +15,8 @@ class FormControl;
 // A white rounded field bound to a form control: the label above it, the control's current
 // error message under it, a red border while the control has an error (brighter while the field
 // has the focus). Every change writes the control's value, revalidates and emits changed().
-// It takes the keyboard focus once when first shown, unless another field already has it.
+// It takes the keyboard focus once when first shown, unless another field already has it, with
+// its text selected.
 class CustomReactiveTextFormField : public QWidget {
     Q_OBJECT
 
@@ -45,6 +46,8 @@ public:
     QPlainTextEdit* textEdit() const { return _multi; }
     // The editor in use, either kind.
     QWidget* editor() const;
+    // The keyboard focus, with a one-line text selected so that typing replaces it.
+    void takeFocus();
 
 signals:
     void changed(const QString& value);

@@ -15,13 +15,17 @@ void TextFieldLook::apply(QWidget& editor, int verticalPadding, Border border) {
     editor.setFont(text.font());
     editor.setStyleSheet(
         QStringLiteral("%1 { background: %2; border: 1px solid %3; border-radius: %4px;"
-                       " padding: %5px %6px; %7 selection-background-color: %8; }"
-                       " %1:focus { border-color: %9; }")
+                       " padding: %5px %6px; %7 selection-background-color: %8;"
+                       " selection-color: %9; }"
+                       " %1:focus { border-color: %10; }")
             .arg(type, QColor(AppColors::white).name(), idle.name())
             .arg(static_cast<int>(AppBox::radiusMedium))
             .arg(verticalPadding)
             .arg(kHorizontalPadding)
-            .arg(text.styleSheet(), QColor(AppColors::lightGrey).name(), focused.name()));
+            // The selected text stays in the text colour: the palette's white is unreadable on
+            // the light grey of a selection.
+            .arg(text.styleSheet(), QColor(AppColors::lightGrey).name(),
+                 QColor(AppColors::text).name(), focused.name()));
 }
 
 }  // namespace zelmor

@@ -186,11 +186,10 @@ void DeviceReportCreateView::_rebuild() {
     for (CustomReactiveTextFormField* field : page->findChildren<CustomReactiveTextFormField*>())
         field->setErrorsAfterTouch(held);
     if (!sameStep) {
-        // A new step starts with its first field, so the user can type at once.
-        if (auto* first = page->findChild<CustomReactiveTextFormField*>()) {
-            QTimer::singleShot(0, first,
-                               [first] { first->editor()->setFocus(Qt::OtherFocusReason); });
-        }
+        // A new step starts with its first field, so the user can type at once: over a
+        // suggested value, in its place.
+        if (auto* first = page->findChild<CustomReactiveTextFormField*>())
+            QTimer::singleShot(0, first, [first] { first->takeFocus(); });
     }
     if (keptScroll > 0) {
         // Once the new page is laid out and the scroll range covers it again.
