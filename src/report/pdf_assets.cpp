@@ -1,8 +1,6 @@
 #include "report/pdf_assets.h"
 
-#include <QFile>
-#include <QResource>
-
+#include "core/helpers/resource_bytes.h"
 #include "domain/enums/device_type_enum.h"
 #include "kovu_exception/kovu_errors.h"
 
@@ -24,18 +22,11 @@ QString resourceOfKey(const std::string& key) {
 }
 
 QByteArray readResource(const QString& path) {
-    // A resource stored uncompressed is part of the program's image for as long as it runs:
-    // its bytes are taken where they are, with no copy.
-    const QResource resource(path);
-    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
-        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
-                                       static_cast<qsizetype>(resource.size()));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::optional<QByteArray> bytes = resourceBytes(path);
+    if (!bytes) {
         throw StateError("the report resource " + path.toStdString() + " is missing");
     }
-    return file.readAll();
+    return *std::move(bytes);
 }
 
 }  // namespace

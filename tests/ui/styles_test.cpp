@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "core/helpers/resource_bytes.h"
 #include "domain/enums/device_model_version_enum.h"
 #include "domain/enums/device_type_enum.h"
 #include "kovu_exception/kovu_exception.h"
@@ -352,6 +354,31 @@ TEST(AppFontsTest, ReportFontKeysGiveThreeDistinctLatoFiles) {
     WarningCatcher::warnings().clear();
     EXPECT_TRUE(AppFonts::bytesOfKey(QStringLiteral("assets/fonts/Gilroy-Thin.ttf")).isEmpty());
     EXPECT_EQ(WarningCatcher::warnings().size(), 1);
+}
+
+// A compiled-in file's bytes: a font stored as it is, taken in place in the program's image; a
+// compressed picture, unpacked; the same bytes as its source file either way. A folder and a
+// missing path have none.
+TEST(ResourceBytes, GivesEachFileItsOwnBytesAndNoneForTheRest) {
+    const struct {
+        QString resource;
+        QString source;
+    } files[] = {
+        {QStringLiteral(":/fonts/Lato-Regular.ttf"),
+         QStringLiteral(ZELMOR_LATO_DIR "/Lato-Regular.ttf")},
+        {QStringLiteral(":/assets/icons/add.svg"),
+         QStringLiteral(ZELMOR_SOURCE_DIR "/assets/icons/add.svg")},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.resource.toStdString());
+        QFile source(file.source);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const std::optional<QByteArray> bytes = resourceBytes(file.resource);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(*bytes, source.readAll());
+    }
+    EXPECT_EQ(resourceBytes(QStringLiteral(":/fonts")), std::nullopt);
+    EXPECT_EQ(resourceBytes(QStringLiteral(":/fonts/Gilroy-Thin.ttf")), std::nullopt);
 }
 
 struct ColourCase {

@@ -616,9 +616,9 @@ public:
         return std::move(_logs);
     }
 
-private:
     static constexpr std::size_t kRun = 64;
 
+private:
     // The next run: a whole one while more logs may come, what is left once none will; empty
     // when every log is taken or the reading was given up.
     std::vector<Log*> take() {
@@ -666,7 +666,8 @@ std::vector<Made> readAll(const Logs& logs, std::span<const TestLogFile::Origin>
                           std::vector<std::string>& failures, unsigned threads,
                           std::function<Made(TestPtr)> make) {
     // No thread for fewer logs than it would take runs of.
-    LogQueue<Made> queue(std::move(make), std::min<std::size_t>(threads, logs.size() / 64 + 1));
+    LogQueue<Made> queue(std::move(make),
+                         std::min<std::size_t>(threads, logs.size() / LogQueue<Made>::kRun + 1));
     for (std::size_t i = 0; i < logs.size(); ++i)
         queue.add(nativeOf(logs[i]), i < origins.size() ? origins[i] : TestLogFile::Origin::named);
     std::vector<Made> made;

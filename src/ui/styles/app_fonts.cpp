@@ -1,13 +1,14 @@
 #include "ui/styles/app_fonts.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QResource>
 
 #include <array>
+#include <optional>
+
+#include "core/helpers/resource_bytes.h"
 
 namespace zelmor {
 
@@ -62,15 +63,10 @@ bool AppFonts::load(Role role) {
     }
     state.tried[face] = true;
     const QString path = resourcePath(role);
-    // The faces are stored uncompressed in the program's image, which lives as long as the
-    // process: the database reads them in place. A compressed one goes through a copy.
-    const QResource resource(path);
-    const int id = resource.isValid() &&
-                           resource.compressionAlgorithm() == QResource::NoCompression
-                       ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
-                             reinterpret_cast<const char*>(resource.data()),
-                             static_cast<qsizetype>(resource.size())))
-                       : QFontDatabase::addApplicationFont(path);
+    // The faces are stored uncompressed: the database reads them in place in the program's
+    // image, with no copy unpacked before the first frame.
+    const std::optional<QByteArray> bytes = resourceBytes(path);
+    const int id = bytes ? QFontDatabase::addApplicationFontFromData(*bytes) : -1;
     if (id < 0) {
         qCWarning(lcFonts) << "could not load the font" << path;
         return false;
@@ -142,12 +138,12 @@ QByteArray AppFonts::bytesOfKey(const QString& key) {
         qCWarning(lcFonts) << "no font behind the asset key" << key;
         return {};
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::optional<QByteArray> bytes = resourceBytes(path);
+    if (!bytes) {
         qCWarning(lcFonts) << "could not read" << path;
         return {};
     }
-    return file.readAll();
+    return *std::move(bytes);
 }
 
 QStringList AppFonts::pdfFontKeys() {
