@@ -29,7 +29,7 @@ zelmor_require_packages() {
 ZELMOR_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-translations-l10n libicu-dev nlohmann-json3-dev zlib1g-dev libxlsxwriter-dev
-    libserialport-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev fonts-lato
+    libserialport-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libfreetype-dev fonts-lato
     libgtest-dev libgmock-dev libbenchmark-dev
     locales tzdata ccache
     librsvg2-bin gzip

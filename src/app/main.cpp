@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -129,12 +130,12 @@ int main(int argc, char** argv) {
     // The installed desktop entry's name: the desktop shows the entry's icon and name for the
     // window and groups it with the menu's launcher.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZELMOR_DESKTOP_ID));
-    // Our fonts, style and palette before any widget exists: every screen is drawn and measured
-    // with them, as the tests and the report's pictures are. The loading screen needs only the
-    // regular face; the others are registered right after it is painted, before any screen
-    // that uses them is built.
-    if (!AppTheme::apply(app, AppTheme::Faces::regularOnly))
-        qCWarning(lcMain) << "the program's regular font did not load; the system's stands in";
+    // Our style, palette and font before any widget exists: every screen is drawn and measured
+    // with them, as the tests and the report's pictures are. The faces themselves are registered
+    // right after the loading screen is painted, before any text is laid out: that screen draws
+    // its one line from the face's outlines, and the window shows without waiting for the font
+    // database to start.
+    AppTheme::apply(app, AppTheme::Faces::none);
     const QString logPath =
         DiagnosticLog::install(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     qCInfo(lcMain).noquote() << "diagnostic log:" << logPath;
@@ -175,9 +176,11 @@ int main(int argc, char** argv) {
     // so the window shows at once instead of after them.
     afterFirstFrame(window, [&window, &restart, exitAfterStart] {
         // Said in the log, as the first thing support asks about a window that looks wrong.
+        // The font the database found for the application's, as text is drawn with it.
         if (AppFonts::load()) {
-            qCInfo(lcMain).noquote() << "look: font" << QApplication::font().family()
-                                     << QApplication::font().pixelSize() << "px, every face loaded";
+            const QFontInfo found(QApplication::font());
+            qCInfo(lcMain).noquote() << "look: font" << found.family() << found.pixelSize()
+                                     << "px, every face loaded";
         } else {
             qCWarning(lcMain) << "some of the program's fonts did not load; the system's stand in";
         }

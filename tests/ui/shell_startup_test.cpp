@@ -107,12 +107,17 @@ TEST_F(StartupTest, TheProgramDrawsWithItsOwnLookAndLoadsNoSpreadsheetLibrary) {
 }
 
 // The services hold the event loop while they start, so the window's first frame (the loading
-// screen) is painted before the first of them begins, not after all of them.
-TEST_F(StartupTest, TheLoadingScreenIsPaintedBeforeTheServicesStart) {
+// screen) is painted before the first of them begins, not after all of them. Nor does it wait
+// for the font database: fontconfig, asked to tell, reads the system's configuration only once
+// the frame is out, when the program's faces are registered.
+TEST_F(StartupTest, TheLoadingScreenIsPaintedBeforeTheServicesAndTheFontsStart) {
     QProcess process;
     // One channel, so the mark on the standard output and the log lines keep their order.
     process.setProcessChannelMode(QProcess::MergedChannels);
-    start(process, {"--exit-after-first-frame"});
+    QProcessEnvironment env = environment();
+    env.insert("FC_DEBUG", "1024");
+    process.setProcessEnvironment(env);
+    process.start(ZELMOR_APP_PATH, {"--exit-after-first-frame"});
     ASSERT_TRUE(process.waitForFinished(kStartTimeoutMs));
     const QString output = QString::fromUtf8(process.readAll());
     ASSERT_EQ(process.exitCode(), 0) << output.toStdString();
@@ -120,6 +125,8 @@ TEST_F(StartupTest, TheLoadingScreenIsPaintedBeforeTheServicesStart) {
     ASSERT_GE(frame, 0) << output.toStdString();
     const qsizetype firstStep = output.indexOf("start-up step:");
     EXPECT_TRUE(firstStep < 0 || frame < firstStep) << output.toStdString();
+    const qsizetype fontconfigStart = output.indexOf("Loading config file");
+    EXPECT_GT(fontconfigStart, frame) << output.toStdString();
 }
 
 TEST_F(StartupTest, SecondCopyOnTheSameDataEndsWithOne) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QSvgRenderer>
 #include <QTest>
+#include <QtMath>
 
 #include <optional>
 #include <string>
@@ -28,6 +30,7 @@
 #include "ui/styles/app_text_styles.h"
 #include "ui/styles/app_theme.h"
 #include "ui/styles/icon_helper.h"
+#include "ui/styles/text_outline.h"
 
 // Readable parameter names in gtest's messages.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -379,6 +382,90 @@ TEST(ResourceBytes, GivesEachFileItsOwnBytesAndNoneForTheRest) {
     }
     EXPECT_EQ(resourceBytes(QStringLiteral(":/fonts")), std::nullopt);
     EXPECT_EQ(resourceBytes(QStringLiteral(":/fonts/Gilroy-Thin.ttf")), std::nullopt);
+}
+
+// The smallest rectangle holding every pixel that differs from the background.
+QRect inkBounds(const QImage& image, QRgb background) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// A line drawn from the face's outlines lands where Qt's own text drawing puts it: the same
+// width, extent and ink, to the pixel, at the sizes the screens use and at twice the scale.
+TEST(TextOutlineTest, DrawsALineWhereQtsTextDrawingPutsIt) {
+    const std::optional<QByteArray> face =
+        resourceBytes(AppFonts::resourcePath(AppFonts::Role::regular));
+    ASSERT_TRUE(face.has_value());
+    const struct {
+        const char* text;
+        int pixelSize;
+        qreal ratio;
+    } cases[] = {
+        {"Versão 0.12.0", 14, 1}, {"Versão 0.12.0", 14, 2}, {"AVATAR Tôj, fé!", 28, 1},
+        {"ç ~ ÃÇÕ 123", 11, 2},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.pixelSize) + " px × " +
+                     std::to_string(c.ratio));
+        const TextOutline line = TextOutline::of(*face, text, c.pixelSize);
+        const QFontMetricsF metrics(AppFonts::font(AppFonts::Role::regular, c.pixelSize));
+        EXPECT_NEAR(line.advance, metrics.horizontalAdvance(text), 1.0);
+        EXPECT_NEAR(line.ascent, metrics.ascent(), 1.0);
+        EXPECT_NEAR(line.descent, metrics.descent(), 1.0);
+
+        const QSize size(qRound(line.advance) + 20, c.pixelSize * 2);
+        QImage drawn(size * c.ratio, QImage::Format_RGB32);
+        drawn.setDevicePixelRatio(c.ratio);
+        QImage qts = drawn;
+        const QPointF baseline(10, c.pixelSize * 1.5);
+        drawn.fill(Qt::white);
+        qts.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(baseline);
+            painter.fillPath(line.path, Qt::black);
+        }
+        {
+            QPainter painter(&qts);
+            painter.setFont(AppFonts::font(AppFonts::Role::regular, c.pixelSize));
+            painter.setPen(Qt::black);
+            painter.drawText(baseline, text);
+        }
+        const QRect ink = inkBounds(drawn, qRgb(255, 255, 255));
+        const QRect qtInk = inkBounds(qts, qRgb(255, 255, 255));
+        ASSERT_FALSE(ink.isEmpty());
+        const int slack = qCeil(c.ratio);
+        EXPECT_LE(std::abs(ink.left() - qtInk.left()), slack) << ink.left() << " " << qtInk.left();
+        EXPECT_LE(std::abs(ink.right() - qtInk.right()), slack) << ink.right() << " " << qtInk.right();
+        EXPECT_LE(std::abs(ink.top() - qtInk.top()), slack) << ink.top() << " " << qtInk.top();
+        EXPECT_LE(std::abs(ink.bottom() - qtInk.bottom()), slack)
+            << ink.bottom() << " " << qtInk.bottom();
+    }
+}
+
+// Nothing to draw: bytes that are not a face give an empty line; an empty text, a line with the
+// face's extent and no width.
+TEST(TextOutlineTest, NotAFaceOrNoTextDrawsNothing) {
+    const TextOutline notAFace =
+        TextOutline::of(QByteArray("not a font at all"), QStringLiteral("Versão"), 14);
+    EXPECT_TRUE(notAFace.path.isEmpty());
+    EXPECT_EQ(notAFace.advance, 0);
+    EXPECT_EQ(notAFace.ascent, 0);
+    EXPECT_TRUE(TextOutline::of(QByteArray(), QStringLiteral("Versão"), 14).path.isEmpty());
+
+    const std::optional<QByteArray> face =
+        resourceBytes(AppFonts::resourcePath(AppFonts::Role::regular));
+    ASSERT_TRUE(face.has_value());
+    const TextOutline empty = TextOutline::of(*face, QString(), 14);
+    EXPECT_TRUE(empty.path.isEmpty());
+    EXPECT_EQ(empty.advance, 0);
+    EXPECT_GT(empty.ascent, 0);
 }
 
 struct ColourCase {

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include <QFontMetricsF>
 #include <QPainter>
 
+#include "core/helpers/resource_bytes.h"
 #include "ui/shell/shell_palette.h"
 #include "ui/styles/app_assets.h"
+#include "ui/styles/app_fonts.h"
 #include "ui/styles/icon_helper.h"
 
 namespace zelmor {
@@ -18,7 +19,6 @@ AppStatusLoadingPage::AppStatusLoadingPage(QWidget* parent) : QWidget(parent) {
 
 void AppStatusLoadingPage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(rect(), shell::kBrandRed);
 
     // The logo takes three sevenths of the width, centred between two gaps of two sevenths.
@@ -28,13 +28,17 @@ void AppStatusLoadingPage::paintEvent(QPaintEvent*) {
     painter.drawPixmap(
         QPointF((width() - logoSize.width()) / 2, (height() - logoSize.height()) / 2), logo);
 
-    QFont versionFont = font();
-    versionFont.setPixelSize(14);
-    painter.setFont(versionFont);
-    painter.setPen(shell::kRingGrey);
-    const double textHeight = QFontMetricsF(versionFont).height();
-    painter.drawText(QRectF(0, height() - 20 - textHeight, width(), textHeight), Qt::AlignCenter,
-                     QString::fromUtf8(kVersionText));
+    // From the regular face's outlines: the font database starts only once this frame is shown.
+    if (!_version) {
+        const std::optional<QByteArray> face =
+            resourceBytes(AppFonts::resourcePath(AppFonts::Role::regular));
+        _version = TextOutline::of(face.value_or(QByteArray()), QString::fromUtf8(kVersionText),
+                                   kVersionPixelSize);
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate((width() - _version->advance) / 2,
+                      height() - kVersionBottomGap - _version->descent);
+    painter.fillPath(_version->path, shell::kRingGrey);
 }
 
 }  // namespace zelmor

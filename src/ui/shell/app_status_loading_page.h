@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QWidget>
+
+#include "ui/styles/text_outline.h"
 
 #include "zelmor_identity.h"
 
@@ -13,11 +17,17 @@ class AppStatusLoadingPage : public QWidget {
 
 public:
     static constexpr const char* kVersionText = "Versão " ZELMOR_VERSION;
+    static constexpr int kVersionPixelSize = 14;
+    // From the bottom edge to the lowest point of the version's line.
+    static constexpr int kVersionBottomGap = 20;
 
     explicit AppStatusLoadingPage(QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<TextOutline> _version;
 };
 
 }  // namespace zelmor

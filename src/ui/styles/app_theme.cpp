@@ -41,8 +41,7 @@ QPalette AppTheme::palette() {
 }
 
 bool AppTheme::apply(QApplication& app, Faces faces) {
-    const bool fontsLoaded =
-        faces == Faces::all ? AppFonts::load() : AppFonts::load(AppFonts::Role::regular);
+    const bool fontsLoaded = faces == Faces::none || AppFonts::load();
     // The style first: setting one may hand the application the style's own palette.
     app.setStyle(new AppStyle);
     app.setFont(AppTextStyles::s().font());

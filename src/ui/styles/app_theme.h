@@ -11,9 +11,11 @@ namespace zelmor {
 // Call once, after the QApplication exists and before the first window is built. Answers whether
 // every font loaded.
 struct AppTheme {
-    // The faces registered now: all four, or the regular one alone when the caller registers
-    // the others with AppFonts::load() before any widget that uses them is built.
-    enum class Faces { all, regularOnly };
+    // The faces registered now: all four, or none when the caller registers them with
+    // AppFonts::load() before any widget lays out or draws text. Registering the first face
+    // starts the font database (fontconfig reads the system's configuration and every
+    // installed font is listed), which takes several milliseconds.
+    enum class Faces { all, none };
 
     static bool apply(QApplication& app, Faces faces = Faces::all);
     static QPalette palette();
