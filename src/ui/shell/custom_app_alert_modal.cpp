@@ -206,13 +206,17 @@ CustomAppAlertModal::CustomAppAlertModal(AppWrapCubit& cubit, QWidget* parent)
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidgetResizable(true);
-    _scroll->setStyleSheet(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
     _column = new QWidget;
     _columnLayout = new QVBoxLayout(_column);
     _columnLayout->setContentsMargins(0, 0, 0, 0);
     _columnLayout->setSpacing(kCardSpacing);
     _scroll->setWidget(_column);
+    // The cards float over the page: neither the scroll area nor the column paints a
+    // background. Said without a style sheet, as this modal is built before the window's first
+    // frame (see CustomAppBar).
+    _scroll->setAutoFillBackground(false);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _column->setAutoFillBackground(false);
 
     parent->installEventFilter(this);
     connect(&_cubit, &CubitBase::changed, this, &CustomAppAlertModal::_onState);

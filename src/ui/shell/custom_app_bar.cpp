@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QUrl>
 #include <QWindow>
 
@@ -113,7 +114,11 @@ CustomAppBar::CustomAppBar(AppBarCubit& cubit, QWidget* parent) : QWidget(parent
     _addressLabel = new QLabel(labelText(), this);
     _addressLabel->setObjectName("appBarAddressLabel");
     _addressLabel->setCursor(Qt::PointingHandCursor);
-    _addressLabel->setStyleSheet("color: white;");
+    // A palette, not a style sheet: the first style sheet of the program sets up Qt's style
+    // sheet machinery, and the bar is built before the window's first frame.
+    QPalette labelPalette = _addressLabel->palette();
+    labelPalette.setColor(QPalette::WindowText, Qt::white);
+    _addressLabel->setPalette(labelPalette);
     QFont labelFont = _addressLabel->font();
     labelFont.setPixelSize(13);
     _addressLabel->setFont(labelFont);

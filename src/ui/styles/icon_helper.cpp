@@ -89,14 +89,9 @@ qreal effectiveRatio(qreal devicePixelRatio) {
     return qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
-// Draws the SVG at `path` into `target` (device pixels), fitted and centred, then tints it.
-void paintInto(QImage& target, const QString& path, const std::optional<QColor>& color,
+// Draws the SVG into `target` (device pixels), fitted and centred, then tints it.
+void paintInto(QImage& target, QSvgRenderer& renderer, const std::optional<QColor>& color,
                qreal opacity = 1.0) {
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid()) {
-        qCWarning(lcIcons) << "could not read the drawing" << path;
-        return;
-    }
     renderer.setAspectRatioMode(Qt::KeepAspectRatio);
     QPainter painter(&target);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -112,15 +107,39 @@ void paintInto(QImage& target, const QString& path, const std::optional<QColor>&
     }
 }
 
-QImage renderPixels(const QString& path, QSize pixelSize, const std::optional<QColor>& color,
+QImage renderPixels(QSvgRenderer& renderer, QSize pixelSize, const std::optional<QColor>& color,
                     qreal opacity = 1.0) {
     if (pixelSize.isEmpty()) {
         return {};
     }
     QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    paintInto(image, path, color, opacity);
+    paintInto(image, renderer, color, opacity);
     return image;
+}
+
+// A drawing that cannot be read draws nothing, with a warning.
+bool readDrawing(QSvgRenderer& renderer, const QString& path) {
+    if (renderer.load(path)) {
+        return true;
+    }
+    qCWarning(lcIcons) << "could not read the drawing" << path;
+    return false;
+}
+
+QImage renderPixels(const QString& path, QSize pixelSize, const std::optional<QColor>& color,
+                    qreal opacity = 1.0) {
+    if (pixelSize.isEmpty()) {
+        return {};
+    }
+    QSvgRenderer renderer;
+    if (!readDrawing(renderer, path)) {
+        // Transparent, at the size asked: the caller's layout keeps its place.
+        QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    }
+    return renderPixels(renderer, pixelSize, color, opacity);
 }
 
 QSize toPixels(QSizeF logical, qreal ratio) {
@@ -229,13 +248,25 @@ QPixmap IconHelper::pixmap(const QString& key, QSize logicalSize, std::optional<
 
 QPixmap IconHelper::pixmapFitted(const QString& key, QSize box, std::optional<QColor> color,
                                  qreal devicePixelRatio) {
-    const QSizeF natural = naturalSize(key);
-    if (natural.isEmpty() || box.isEmpty()) {
+    // One reading of the drawing serves both its size and its pixels.
+    const QString path = resourcePath(key);
+    QSvgRenderer renderer;
+    if (path.isEmpty() || !path.endsWith(QLatin1String(".svg")) || box.isEmpty() ||
+        !readDrawing(renderer, path)) {
+        return {};
+    }
+    const QSizeF natural = renderer.viewBoxF().size();
+    if (natural.isEmpty()) {
         return {};
     }
     const QSizeF fitted = getImageSizeWithAspectRatio(natural, QSizeF(box));
-    return pixmap(key, QSize(qMax(1, qRound(fitted.width())), qMax(1, qRound(fitted.height()))),
-                  std::move(color), devicePixelRatio);
+    const qreal ratio = effectiveRatio(devicePixelRatio);
+    QImage image = renderPixels(
+        renderer,
+        toPixels(QSizeF(qMax(1, qRound(fitted.width())), qMax(1, qRound(fitted.height()))), ratio),
+        color);
+    image.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(std::move(image));
 }
 
 QIcon IconHelper::icon(const QString& key, std::optional<QColor> color) {
