@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +109,50 @@ void BM_BareQtWidgetFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareQtWidgetFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The two side by side: each iteration starts the program, then the bare widget, and the
+// ratio of the pair is kept. A VM whose speed drifts between phases (this one's does, by a fifth)
+// moves both sides of a pair alike, where two separate series of runs can each land in another
+// phase. The median of the pairs' ratios is the figure to compare with the goal.
+void BM_FirstFrameAgainstBareWidget(benchmark::State& state) {
+    QTemporaryDir home;
+    const std::vector<std::string> env = {
+        "QT_QPA_PLATFORM=offscreen",
+        "HOME=" + home.path().toStdString(),
+        "XDG_DATA_HOME=" + home.filePath("data").toStdString(),
+        "XDG_CONFIG_HOME=" + home.filePath("config").toStdString(),
+    };
+    const std::vector<std::string> bareEnv = {"QT_QPA_PLATFORM=offscreen"};
+    std::vector<double> programs;
+    std::vector<double> bares;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double program =
+            secondsToMark({ZELMOR_APP_PATH, "--exit-after-first-frame"}, env, "first-frame");
+        const double bare = secondsToMark({"/proc/self/exe", "--bare-widget"}, bareEnv, "first-frame");
+        if (program < 0 || bare <= 0) {
+            state.SkipWithError("a start ended without painting a frame");
+            return;
+        }
+        state.SetIterationTime(program);
+        programs.push_back(program);
+        bares.push_back(bare);
+        ratios.push_back(program / bare);
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 != 0 ? values[middle]
+                                       : (values[middle - 1] + values[middle]) / 2;
+    };
+    state.counters["program_ms"] = median(programs) * 1e3;
+    state.counters["bare_ms"] = median(bares) * 1e3;
+    state.counters["ratio"] = median(ratios);
+}
+BENCHMARK(BM_FirstFrameAgainstBareWidget)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
 
 // The floor: one plain widget in a bare application, quitting after its first paint.
 int bareWidget(int argc, char** argv) {
