@@ -92,7 +92,8 @@ TEST_F(ShellTest, LoadingScreenFirstWithoutTitleBarThenHomeWithTitleBar) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     EXPECT_NE(qobject_cast<AppStatusLoadingPage*>(window.pageHost()->currentPage()), nullptr);
-    EXPECT_FALSE(window.appBar()->isVisible());
+    // Not even built while the loading screen is up: the first frame does not wait for it.
+    EXPECT_EQ(window.findChild<CustomAppBar*>(), nullptr);
     saveScreenshot(window, "loading_screen");
 
     NavigationController::toDispose("/app/home");
@@ -100,7 +101,13 @@ TEST_F(ShellTest, LoadingScreenFirstWithoutTitleBarThenHomeWithTitleBar) {
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->route(), "/app/home");
     // The title bar follows the route stream, which is delivered through the event loop.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.appBar()->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto* bar = window.findChild<CustomAppBar*>();
+            return bar != nullptr && bar->isVisible();
+        },
+        kWaitMs));
+    EXPECT_EQ(window.findChild<CustomAppBar*>(), window.appBar());
     EXPECT_EQ(window.appBar()->height(), CustomAppBar::kHeight);
     EXPECT_EQ(window.appBar()->geometry().top(), 0);
     EXPECT_EQ(window.pageHost()->geometry().top(), CustomAppBar::kHeight);

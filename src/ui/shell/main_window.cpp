@@ -25,17 +25,31 @@ MainWindow::MainWindow(AppWrapCubit& wrapCubit, RouteTable routes, QWidget* pare
     resize(kMinimumWidth, kMinimumHeight);
 
     _appBarCubit = new AppBarCubit(this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    _appBar = new CustomAppBar(*_appBarCubit, this);
-    column->addWidget(_appBar);
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
     _pageHost = new PageHost(std::move(routes), this);
-    column->addWidget(_pageHost, 1);
+    _column->addWidget(_pageHost, 1);
+    connect(_appBarCubit, &CubitBase::changed, this, [this] {
+        if (_appBarCubit->isVisible())
+            appBar();
+    });
+    if (_appBarCubit->isVisible())
+        appBar();
 
     // Not in the layout: they float over the title bar and the page.
     _loadingModal = new CustomAppLoadingModal(wrapCubit, this);
     _alertModal = new CustomAppAlertModal(wrapCubit, this);
+}
+
+CustomAppBar* MainWindow::appBar() {
+    if (_appBar == nullptr) {
+        _appBar = new CustomAppBar(*_appBarCubit, this);
+        _column->insertWidget(0, _appBar);
+        // Placed now, so that no frame shows the bar over the page before the layout's turn.
+        _column->activate();
+    }
+    return _appBar;
 }
 
 void MainWindow::configureAndShow() {

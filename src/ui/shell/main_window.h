@@ -4,6 +4,8 @@
 
 #include "ui/shell/route_table.h"
 
+class QVBoxLayout;
+
 namespace zelmor {
 
 class AppBarCubit;
@@ -36,7 +38,9 @@ public:
     void setStorage(LocalStorageService* storage) { _storage = storage; }
 
     AppBarCubit& appBarCubit() const { return *_appBarCubit; }
-    CustomAppBar* appBar() const { return _appBar; }
+    // Built the first time it is wanted (shown, or asked for here): it is hidden while the
+    // loading screen is up, and building it then would only delay the window's first frame.
+    CustomAppBar* appBar();
     PageHost* pageHost() const { return _pageHost; }
     CustomAppAlertModal* alertModal() const { return _alertModal; }
     CustomAppLoadingModal* loadingModal() const { return _loadingModal; }
@@ -51,6 +55,7 @@ private:
     bool _closeAnyway = false;
     AppBarCubit* _appBarCubit = nullptr;
     CustomAppBar* _appBar = nullptr;
+    QVBoxLayout* _column = nullptr;
     PageHost* _pageHost = nullptr;
     CustomAppAlertModal* _alertModal = nullptr;
     CustomAppLoadingModal* _loadingModal = nullptr;
