@@ -110,10 +110,11 @@ void BM_BareQtWidgetFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareQtWidgetFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The two side by side: each iteration starts the program, then the bare widget, and the
-// ratio of the pair is kept. A VM whose speed drifts between phases (this one's does, by a fifth)
-// moves both sides of a pair alike, where two separate series of runs can each land in another
-// phase. The median of the pairs' ratios is the figure to compare with the goal.
+// The two side by side: each iteration starts the program, then the bare widget. This VM's
+// speed drifts between phases, by a fifth and more, within seconds: a series of one and then a
+// series of the other can land in different phases, and so can the two starts of one pair. The
+// drift only ever adds time, so the fastest start of each side is the figure least moved by it,
+// and their ratio is the one to compare with the goal.
 void BM_FirstFrameAgainstBareWidget(benchmark::State& state) {
     QTemporaryDir home;
     const std::vector<std::string> env = {
@@ -123,9 +124,8 @@ void BM_FirstFrameAgainstBareWidget(benchmark::State& state) {
         "XDG_CONFIG_HOME=" + home.filePath("config").toStdString(),
     };
     const std::vector<std::string> bareEnv = {"QT_QPA_PLATFORM=offscreen"};
-    std::vector<double> programs;
-    std::vector<double> bares;
-    std::vector<double> ratios;
+    double fastestProgram = 0;
+    double fastestBare = 0;
     for (auto _ : state) {
         const double program =
             secondsToMark({ZELMOR_APP_PATH, "--exit-after-first-frame"}, env, "first-frame");
@@ -135,24 +135,17 @@ void BM_FirstFrameAgainstBareWidget(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(program);
-        programs.push_back(program);
-        bares.push_back(bare);
-        ratios.push_back(program / bare);
+        fastestProgram = fastestProgram > 0 ? std::min(fastestProgram, program) : program;
+        fastestBare = fastestBare > 0 ? std::min(fastestBare, bare) : bare;
     }
-    const auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        const std::size_t middle = values.size() / 2;
-        return values.size() % 2 != 0 ? values[middle]
-                                       : (values[middle - 1] + values[middle]) / 2;
-    };
-    state.counters["program_ms"] = median(programs) * 1e3;
-    state.counters["bare_ms"] = median(bares) * 1e3;
-    state.counters["ratio"] = median(ratios);
+    state.counters["program_fastest_ms"] = fastestProgram * 1e3;
+    state.counters["bare_fastest_ms"] = fastestBare * 1e3;
+    state.counters["ratio"] = fastestBare > 0 ? fastestProgram / fastestBare : 0;
 }
 BENCHMARK(BM_FirstFrameAgainstBareWidget)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(21);
+    ->Iterations(40);
 
 // The floor: one plain widget in a bare application, quitting after its first paint.
 int bareWidget(int argc, char** argv) {
