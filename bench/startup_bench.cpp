@@ -76,18 +76,27 @@ double secondsToMark(std::vector<std::string> argv, const std::vector<std::strin
     return seconds;
 }
 
-void BM_ProgramStartToFirstFrame(benchmark::State& state) {
-    // The program's own data folders, so the user's real ones are never touched.
-    QTemporaryDir home;
+// The program with its own data folders under `home`, so the user's real ones are never
+// touched; the seconds to its first frame, -1 when it ends without one.
+double programFirstFrame(const QTemporaryDir& home) {
     const std::vector<std::string> env = {
         "QT_QPA_PLATFORM=offscreen",
         "HOME=" + home.path().toStdString(),
         "XDG_DATA_HOME=" + home.filePath("data").toStdString(),
         "XDG_CONFIG_HOME=" + home.filePath("config").toStdString(),
     };
+    return secondsToMark({ZELMOR_APP_PATH, "--exit-after-first-frame"}, env, "first-frame");
+}
+
+double bareWidgetFirstFrame() {
+    return secondsToMark({"/proc/self/exe", "--bare-widget"}, {"QT_QPA_PLATFORM=offscreen"},
+                         "first-frame");
+}
+
+void BM_ProgramStartToFirstFrame(benchmark::State& state) {
+    QTemporaryDir home;
     for (auto _ : state) {
-        const double seconds =
-            secondsToMark({ZELMOR_APP_PATH, "--exit-after-first-frame"}, env, "first-frame");
+        const double seconds = programFirstFrame(home);
         if (seconds < 0) {
             state.SkipWithError("the program ended without painting a frame");
             return;
@@ -98,9 +107,8 @@ void BM_ProgramStartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_ProgramStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_BareQtWidgetFirstFrame(benchmark::State& state) {
-    const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen"};
     for (auto _ : state) {
-        const double seconds = secondsToMark({"/proc/self/exe", "--bare-widget"}, env, "first-frame");
+        const double seconds = bareWidgetFirstFrame();
         if (seconds < 0) {
             state.SkipWithError("the bare widget did not paint");
             return;
@@ -117,19 +125,11 @@ BENCHMARK(BM_BareQtWidgetFirstFrame)->UseManualTime()->Unit(benchmark::kMillisec
 // and their ratio is the one to compare with the goal.
 void BM_FirstFrameAgainstBareWidget(benchmark::State& state) {
     QTemporaryDir home;
-    const std::vector<std::string> env = {
-        "QT_QPA_PLATFORM=offscreen",
-        "HOME=" + home.path().toStdString(),
-        "XDG_DATA_HOME=" + home.filePath("data").toStdString(),
-        "XDG_CONFIG_HOME=" + home.filePath("config").toStdString(),
-    };
-    const std::vector<std::string> bareEnv = {"QT_QPA_PLATFORM=offscreen"};
     double fastestProgram = 0;
     double fastestBare = 0;
     for (auto _ : state) {
-        const double program =
-            secondsToMark({ZELMOR_APP_PATH, "--exit-after-first-frame"}, env, "first-frame");
-        const double bare = secondsToMark({"/proc/self/exe", "--bare-widget"}, bareEnv, "first-frame");
+        const double program = programFirstFrame(home);
+        const double bare = bareWidgetFirstFrame();
         if (program < 0 || bare <= 0) {
             state.SkipWithError("a start ended without painting a frame");
             return;
