@@ -52,38 +52,38 @@ LoadState& loadState() {
     return state;
 }
 
-}  // namespace
-
-bool AppFonts::load(Role role) {
-    auto& state = loadState();
-    QMutexLocker lock(&state.mutex);
-    const auto face = static_cast<std::size_t>(&faceOf(role) - kFaces.data());
-    if (state.tried[face]) {
-        return state.loaded[face];
-    }
-    state.tried[face] = true;
-    const QString path = resourcePath(role);
+// Registers one face and adds its family names to `families`; false, with a warning, when the
+// database refuses it.
+bool registerFace(const FaceRow& row, QStringList& families) {
+    const QString path = AppFonts::resourcePath(row.role);
     // The faces are stored uncompressed: the database reads them in place in the program's
-    // image, with no copy unpacked before the first frame.
+    // image, with no copy unpacked on the heap.
     const std::optional<QByteArray> bytes = resourceBytes(path);
     const int id = bytes ? QFontDatabase::addApplicationFontFromData(*bytes) : -1;
     if (id < 0) {
         qCWarning(lcFonts) << "could not load the font" << path;
         return false;
     }
-    state.loaded[face] = true;
     for (const QString& name : QFontDatabase::applicationFontFamilies(id)) {
-        if (!state.families.contains(name)) {
-            state.families.append(name);
+        if (!families.contains(name)) {
+            families.append(name);
         }
     }
     return true;
 }
 
+}  // namespace
+
 bool AppFonts::load() {
+    auto& state = loadState();
+    QMutexLocker lock(&state.mutex);
     bool ok = true;
-    for (const auto& row : kFaces) {
-        ok = load(row.role) && ok;
+    for (std::size_t face = 0; face < kFaces.size(); ++face) {
+        if (!state.tried[face]) {
+            state.tried[face] = true;
+            state.loaded[face] = registerFace(kFaces[face], state.families);
+        }
+        ok = state.loaded[face] && ok;
     }
     return ok;
 }

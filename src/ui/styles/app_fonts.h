@@ -23,11 +23,10 @@ struct AppFonts {
     static constexpr const char* sofia = "Sofia";
 
     // Registers the four faces with the font database. Safe to call more than once; answers
-    // whether every face loaded.
+    // whether every face loaded. The first call starts the database itself (fontconfig reads
+    // the system's configuration and every installed font is listed): the program makes it
+    // right after its window's first frame (see TextOutline).
     static bool load();
-    // Registers one face only (each face costs a parse of its file): the window's loading
-    // screen needs only the regular one, and the others follow once it is painted.
-    static bool load(Role role);
 
     // The resource path of a role's file, e.g. ":/fonts/Lato-Bold.ttf".
     static QString resourcePath(Role role);
