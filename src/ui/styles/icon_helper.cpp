@@ -127,6 +127,13 @@ bool readDrawing(QSvgRenderer& renderer, const QString& path) {
     return false;
 }
 
+// The drawing behind `key` read into `renderer`: false for a key without an SVG, or with one
+// that cannot be read.
+bool readDrawingOf(QSvgRenderer& renderer, const QString& key) {
+    const QString path = IconHelper::resourcePath(key);
+    return path.endsWith(QLatin1String(".svg")) && readDrawing(renderer, path);
+}
+
 QImage renderPixels(const QString& path, QSize pixelSize, const std::optional<QColor>& color,
                     qreal opacity = 1.0) {
     if (pixelSize.isEmpty()) {
@@ -220,12 +227,8 @@ QString IconHelper::resourcePath(const QString& key) {
 }
 
 QSizeF IconHelper::naturalSize(const QString& key) {
-    const QString path = resourcePath(key);
-    if (path.isEmpty() || !path.endsWith(QLatin1String(".svg"))) {
-        return {};
-    }
-    QSvgRenderer renderer(path);
-    return renderer.isValid() ? renderer.viewBoxF().size() : QSizeF();
+    QSvgRenderer renderer;
+    return readDrawingOf(renderer, key) ? renderer.viewBoxF().size() : QSizeF();
 }
 
 QImage IconHelper::image(const QString& key, QSize logicalSize, std::optional<QColor> color,
@@ -249,10 +252,8 @@ QPixmap IconHelper::pixmap(const QString& key, QSize logicalSize, std::optional<
 QPixmap IconHelper::pixmapFitted(const QString& key, QSize box, std::optional<QColor> color,
                                  qreal devicePixelRatio) {
     // One reading of the drawing serves both its size and its pixels.
-    const QString path = resourcePath(key);
     QSvgRenderer renderer;
-    if (path.isEmpty() || !path.endsWith(QLatin1String(".svg")) || box.isEmpty() ||
-        !readDrawing(renderer, path)) {
+    if (box.isEmpty() || !readDrawingOf(renderer, key)) {
         return {};
     }
     const QSizeF natural = renderer.viewBoxF().size();
